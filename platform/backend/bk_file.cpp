@@ -1,0 +1,167 @@
+#include "platform/backend/bk_file.h"
+
+#include "platform/backend/bk_text.h"
+
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace bk {
+namespace {
+
+bool exists_raw(const char* p) {
+    struct stat st;
+    return ::stat(p, &st) == 0;
+}
+
+// Replace the last component of path (starting at name_pos) by a case-insensitive
+// match from its directory, when the exact name is missing.
+void fix_case(char* path, size_t name_pos) {
+    if (exists_raw(path)) return;
+    char saved = path[name_pos ? name_pos - 1 : 0];
+    const char* dir = ".";
+    if (name_pos > 0) {
+        path[name_pos - 1] = 0;
+        dir = path[0] ? path : "/";
+    }
+    const char* name = path + name_pos;
+    DIR* d = ::opendir(dir);
+    char found[256] = "";
+    if (d) {
+        while (dirent* e = ::readdir(d)) {
+            if (::strcasecmp(e->d_name, name) == 0 && std::strlen(e->d_name) == std::strlen(name)) {
+                std::snprintf(found, sizeof found, "%s", e->d_name);
+                break;
+            }
+        }
+        ::closedir(d);
+    }
+    if (name_pos > 0) path[name_pos - 1] = saved;
+    if (found[0]) std::memcpy(path + name_pos, found, std::strlen(found));
+}
+
+}  // namespace
+
+bool path_resolve(const char* dir, const char* game_path, char* out, size_t out_size) {
+    char utf8[2048];
+    if (bk::cp932_to_utf8(game_path, utf8, sizeof utf8) < 0) return false;
+    size_t dl = std::strlen(dir);
+    while (dl > 1 && dir[dl - 1] == '/') --dl;
+    if (dl + 1 + std::strlen(utf8) + 1 > out_size) return false;
+    size_t pos = 0;
+    if (utf8[0] != '/') {
+        std::memcpy(out, dir, dl);
+        pos = dl;
+        out[pos++] = '/';
+    }
+    size_t start = pos;
+    for (const char* s = utf8; *s; ++s) out[pos++] = (*s == '\\') ? '/' : *s;
+    out[pos] = 0;
+    // Fix the case of each component of the game path in turn.
+    size_t comp = start;
+    for (size_t i = start;; ++i) {
+        if (out[i] == '/' || out[i] == 0) {
+            char c = out[i];
+            out[i] = 0;
+            if (i > comp) fix_case(out, comp);
+            out[i] = c;
+            if (c == 0) break;
+            comp = i + 1;
+        }
+    }
+    return true;
+}
+
+bool file_exists(const char* path) {
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
+}
+
+long file_size(const char* path) {
+    struct stat st;
+    if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    return (long)st.st_size;
+}
+
+long file_read(const char* path, void* buf, size_t size) {
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return -1;
+    size_t n = std::fread(buf, 1, size, f);
+    std::fclose(f);
+    return (long)n;
+}
+
+bool dir_make(const char* path) {
+    char tmp[2048];
+    std::snprintf(tmp, sizeof tmp, "%s", path);
+    size_t n = std::strlen(tmp);
+    for (size_t i = 1; i <= n; ++i) {
+        if (tmp[i] == '/' || tmp[i] == 0) {
+            char c = tmp[i];
+            tmp[i] = 0;
+            if (::mkdir(tmp, 0755) != 0 && errno != EEXIST) return false;
+            tmp[i] = c;
+        }
+    }
+    return true;
+}
+
+bool file_write(const char* path, const void* buf, size_t size) {
+    char dir[2048];
+    std::snprintf(dir, sizeof dir, "%s", path);
+    if (char* slash = std::strrchr(dir, '/')) {
+        *slash = 0;
+        if (dir[0] && !dir_make(dir)) return false;
+    }
+    char tmp[2100];
+    std::snprintf(tmp, sizeof tmp, "%s.tmp%ld", path, (long)::getpid());
+    FILE* f = std::fopen(tmp, "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(buf, 1, size, f) == size;
+    ok = (std::fflush(f) == 0) && ok;
+    ok = (::fsync(::fileno(f)) == 0) && ok;
+    ok = (std::fclose(f) == 0) && ok;
+    if (!ok || std::rename(tmp, path) != 0) {
+        std::remove(tmp);
+        return false;
+    }
+    return true;
+}
+
+bool file_remove(const char* path) { return std::remove(path) == 0; }
+
+bool dir_writable(const char* path) { return ::access(path, W_OK) == 0; }
+
+bool exe_dir(char* out, size_t out_size) {
+    ssize_t n = ::readlink("/proc/self/exe", out, out_size - 1);
+    if (n <= 0) return false;
+    out[n] = 0;
+    if (char* slash = std::strrchr(out, '/')) *slash = 0;
+    return true;
+}
+
+static bool xdg_dir(const char* var, const char* fallback, char* out, size_t out_size) {
+    const char* base = std::getenv(var);
+    int n;
+    if (base && base[0] == '/') {
+        n = std::snprintf(out, out_size, "%s/kivra_vlt", base);
+    } else {
+        const char* home = std::getenv("HOME");
+        if (!home || !home[0]) return false;
+        n = std::snprintf(out, out_size, "%s/%s/kivra_vlt", home, fallback);
+    }
+    return n > 0 && (size_t)n < out_size;
+}
+
+bool user_data_dir(char* out, size_t out_size) { return xdg_dir("XDG_DATA_HOME", ".local/share", out, out_size); }
+bool user_config_dir(char* out, size_t out_size) { return xdg_dir("XDG_CONFIG_HOME", ".config", out, out_size); }
+
+}  // namespace bk
