@@ -1,0 +1,48 @@
+// The window, its events and the picture it shows, over SDL2.
+// Everything above the backend sees plain ints and 0x00RRGGBB pixels, never SDL types.
+#pragma once
+#include <cstdint>
+
+namespace bk {
+
+enum EventKind {
+    EV_NONE,
+    EV_QUIT_REQUEST,   // close box or window-manager close: the game asks before quitting
+    EV_BUTTON,         // button 1 left / 2 right, down 1 or 0, x y in play-area pixels
+    EV_WHEEL,          // value +1 away from the player, -1 towards
+    EV_MOTION,         // x y in play-area pixels
+    EV_ACTIVE,         // value 1 = gained input focus, 0 = lost it
+    EV_MINIMISED,
+    EV_RESTORED,
+    EV_EXPOSE,         // the window needs its picture again
+    EV_RAISE_REQUEST,  // a second start of the game asked this one to come forward
+    EV_USER            // value from event_push_user
+};
+
+struct Event {
+    int kind;
+    int button;  // 1 left, 2 right
+    int down;
+    int x, y;
+    int value;
+};
+
+bool video_init(bool headless);  // SDL video (dummy driver when headless)
+void video_quit();
+bool window_open(const char* title_utf8, bool full_screen);
+void window_close();
+bool window_set_full(bool full);
+void window_raise();
+bool window_is_full();
+// Show a 640 x 400 picture: window at an integer scale, or a 640 x 480 full screen with the
+// play area at rows 40..439. No-op when headless or when no window is open.
+void video_show(const uint32_t* px, int w, int h);
+bool event_poll(Event* ev);
+void event_wait(int ms);
+void event_push_user(int value);  // thread-safe: e.g. the audio thread's "piece ended"
+bool pointer_get(int* x, int* y);  // play-area pixels; false when the pointer is not over it
+void pointer_warp(int x, int y);
+bool shift_is_down();
+bool png_write(const char* path_utf8, const uint32_t* px, int w, int h);
+
+}  // namespace bk
