@@ -1,0 +1,37 @@
+// Sound effects: fourteen short WAVE effects, loaded once when sound opens and mixed into
+// the one audio device together with the music.
+#pragma once
+
+enum {
+    SOUND_COUNT = 14,
+    SOUND_GOOD = 3,       // a command succeeded
+    SOUND_BAD = 4,        // a command failed
+    SOUND_CLICK = 5,      // click / confirmation
+    SOUND_HOUI = 6,       // encircle
+    SOUND_KOTAI = 7,      // fall back
+    SOUND_KOUGEKI = 8,    // attack
+    SOUND_KYOUSYUU = 9,   // storm
+    SOUND_TEPPOU = 10,    // musket fire
+    SOUND_TOTUGEKI = 11,  // charge
+    SOUND_ZENSIN = 12,    // forward
+    SOUND_AME = 13        // rain during a battle, about 8 seconds
+};
+
+// Open the audio device (SDL's dummy driver when headless) and, unless the profile's
+// use_dsound is 0, load the effects. Never fails as far as the caller is concerned:
+// a missing device or effect only makes it silent. Music shares this device.
+bool sound_open(bool headless);
+// Release the effects and the audio device (the music falls silent with it).
+void sound_close();
+
+// Play effect n once from its start (restarting it when it still sounds).
+// False when the device or that effect is absent.
+bool sound_play(int n);
+bool sound_play_ex(int n, unsigned flags);
+void sound_stop(int n);
+// sound_play only when the game's sound switch is on; click_sound plays effect 5 so.
+void sound_play_if_on(int n);
+void click_sound();
+
+// File of effect n relative to the program directory (game path), e.g. "wav\\IDR_WAVE5.wav".
+const char* sound_file(int n);
