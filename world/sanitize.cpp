@@ -1,0 +1,129 @@
+#include "world/sanitize.h"
+
+#include "world/bookkeeping.h"
+#include "world/records.h"
+
+#include <cstring>
+
+namespace {
+
+int g_fixed;
+
+template <class T>
+void fix(T& field, T value) {
+    if (field != value) {
+        field = value;
+        ++g_fixed;
+    }
+}
+
+void index_or_none(uint8_t& v, int count, uint8_t none) {
+    if (v >= count && v != none) fix(v, none);
+}
+
+void index_or_none16(uint16_t& v, int count, uint16_t none) {
+    if (v >= count && v != none) fix(v, none);
+}
+
+void terminate(char* name, size_t size) {
+    if (!std::memchr(name, 0, size)) fix(name[size - 1], '\0');
+}
+
+// An entry that cannot name a general becomes empty; returns true when one did.
+bool member_ref_fix(MemberRef& m) {
+    bool bad = false;
+    if (m.slot == NO_SLOT) return false;
+    if (m.house == INDEPENDENT) bad = m.slot >= DOKU_COUNT;
+    else bad = m.house >= HOUSE_COUNT || m.slot >= MEMBER_USED;
+    if (bad) {
+        m = MemberRef{NO_HOUSE, NO_SLOT};
+        ++g_fixed;
+    }
+    return bad;
+}
+
+template <size_t N>
+void permutation_fix(uint8_t (&order)[N]) {
+    bool seen[N] = {};
+    bool ok = true;
+    for (size_t i = 0; i < N && ok; ++i) {
+        if (order[i] >= N || seen[order[i]]) ok = false;
+        else seen[order[i]] = true;
+    }
+    if (ok) return;
+    for (size_t i = 0; i < N; ++i) order[i] = (uint8_t)i;
+    ++g_fixed;
+}
+
+}  // namespace
+
+int world_sanitize() {
+    g_fixed = 0;
+    for (int k = 0; k < KUNI_COUNT; ++k) {
+        Kuni& p = kuni[k];
+        terminate(p.name, sizeof p.name);
+        index_or_none(p.ruler, HOUSE_COUNT, NO_HOUSE);
+        if (p.siro_last >= SIRO_COUNT) fix<uint16_t>(p.siro_last, SIRO_COUNT - 1);
+        // A range that runs backwards holds no castle; loops over it do nothing.
+        if (p.siro_first >= SIRO_COUNT) fix<uint16_t>(p.siro_first, SIRO_COUNT - 1);
+        for (auto& n : p.neighbors) index_or_none(n, KUNI_COUNT, NO_KUNI);
+        if (p.region >= REGION_COUNT) fix<uint8_t>(p.region, 0);
+        if (p.control > 100) fix<uint8_t>(p.control, 100);
+        if (p.sentiment > 100) fix<uint8_t>(p.sentiment, 100);
+    }
+    for (int c = 0; c < SIRO_SLOTS; ++c) {
+        Siro& s = siro[c];
+        terminate(s.name, sizeof s.name);
+        for (auto& r : s.route) index_or_none16(r, SIRO_COUNT, NO_SIRO);
+        index_or_none(s.owner, HOUSE_COUNT, INDEPENDENT);
+        if (s.kuni >= KUNI_COUNT) fix<uint8_t>(s.kuni, 0);
+        bool emptied = false;
+        for (auto& m : s.garrison) emptied |= member_ref_fix(m);
+        for (auto& m : s.attackers) emptied |= member_ref_fix(m);
+        if (emptied) garrison_sort((uint16_t)c);
+        if (s.owner != INDEPENDENT) index_or_none(s.holder, HOUSE_COUNT, s.owner);
+        else index_or_none(s.holder, DOKU_COUNT, NO_SLOT);
+    }
+    for (int h = 0; h < DAIMYO_SLOTS; ++h) {
+        Daimyo& d = daimyo[h];
+        index_or_none16(d.head, BUSYO_COUNT, NO_BUSYO);
+        if (d.level > 4) fix<uint8_t>(d.level, 4);
+        if (d.prestige > PRESTIGE_MAX) fix(d.prestige, PRESTIGE_MAX);
+        if (d.gold > GOLD_MAX) fix(d.gold, GOLD_MAX);
+        for (auto& f : d.family) index_or_none16(f, BUSYO_COUNT, NO_BUSYO);
+        for (auto& m : d.members) index_or_none16(m, BUSYO_COUNT, NO_BUSYO);
+        for (auto& a : d.allies) index_or_none(a, HOUSE_COUNT, NO_HOUSE);
+        for (auto& t : d.ai_target) index_or_none(t, KUNI_COUNT, NO_KUNI);
+        index_or_none(d.home_kuni, KUNI_COUNT, NO_KUNI);
+    }
+    for (int g = 0; g < BUSYO_COUNT; ++g) {
+        Busyo& b = busyo[g];
+        terminate(b.name, sizeof b.name);
+        index_or_none16(b.parent, BUSYO_COUNT, NO_BUSYO);
+        index_or_none16(b.siro, SIRO_COUNT, NO_SIRO);
+        index_or_none16(b.dest, SIRO_COUNT, NO_SIRO);
+        index_or_none(b.appear_kuni, KUNI_COUNT, NO_KUNI);
+        index_or_none(b.appear_house, HOUSE_COUNT, NO_HOUSE);
+        if (b.loyalty > LOYALTY_MAX) fix(b.loyalty, LOYALTY_MAX);
+        if (b.soldiers > SOLDIERS_MAX) fix(b.soldiers, SOLDIERS_MAX);
+        if (b.muskets > b.soldiers) fix(b.muskets, b.soldiers);
+        if (b.rank > RANK_BAND_LEADER) fix(b.rank, RANK_VASSAL);
+    }
+    for (auto& g : doku) index_or_none16(g, BUSYO_COUNT, NO_BUSYO);
+    for (auto& row : history.heads)
+        for (auto& g : row) index_or_none16(g, BUSYO_COUNT, NO_BUSYO);
+    return g_fixed;
+}
+
+int state_sanitize() {
+    g_fixed = 0;
+    if (game.season > WINTER) fix<uint8_t>(game.season, SPRING);
+    if (game.phase > KASSEN) fix<uint8_t>(game.phase, KOUSIN);
+    if (game.player_house >= HOUSE_COUNT && game.player_house != PLAYER_AUTOPLAY) fix<uint8_t>(game.player_house, 0);
+    index_or_none(game.cur_kuni, KUNI_COUNT, NO_KUNI);
+    // 1550 is the set-up winter before the first spring; history rows end with 1622.
+    if (game.year < 1550 || game.year > 1622) fix<uint16_t>(game.year, game.year < 1550 ? 1550 : 1622);
+    permutation_fix(game.house_order);
+    permutation_fix(game.doku_order);
+    return g_fixed;
+}

@@ -1,0 +1,132 @@
+#include "world/save.h"
+
+#include "runtime/files.h"
+#include "runtime/random.h"
+#include "world/bookkeeping.h"
+#include "world/dev_report.h"
+#include "world/records.h"
+#include "world/sanitize.h"
+#include "world/system_image.h"
+
+#include <cstdio>
+#include <cstring>
+
+const char scenario_dir[] = "new.dat";
+const char snapshot_dir_latest[] = "ph_data\\ephase\\phase.dat";
+
+void (*world_positions_load_hook)();
+void (*world_panels_redraw_hook)();
+
+namespace {
+
+const char slot_dirs[SLOT_COUNT][15] = {"log1.dat", "log2.dat", "log3.dat", "log4.dat", "log5.dat"};
+const char* const phase_dirs[3] = {"ph_data\\ephase\\phase0.dat", "ph_data\\ephase\\phase1.dat",
+                                   "ph_data\\ephase\\phase2.dat"};
+
+struct TableFile {
+    const char* name;
+    void* data;
+    size_t size;
+};
+const TableFile tables[] = {
+    {"kuni21.bin", kuni, sizeof kuni},          {"siro21.bin", siro, sizeof siro},
+    {"daimyo21.bin", daimyo, sizeof daimyo},    {"busyo21.bin", busyo, sizeof busyo},
+    {"doku21.bin", doku, sizeof doku},
+};
+
+const char* join(const char* dir, const char* file) {
+    static char path[512];
+    std::snprintf(path, sizeof path, "%s\\%s", dir, file);
+    return path;
+}
+
+}  // namespace
+
+const char* slot_dir(int slot) { return slot >= 1 && slot <= SLOT_COUNT ? slot_dirs[slot - 1] : nullptr; }
+
+const char* snapshot_dir_of_phase(int phase) {
+    return phase >= GUNBI && phase <= SAKUSEN ? phase_dirs[phase - GUNBI] : nullptr;
+}
+
+// The files are written one by one, each through a temporary file renamed over the old
+// one, so no file is ever left half-written. system.bin goes last: until it is replaced
+// the slot list still shows the previous save.
+bool world_save(const char* dir) {
+    if (!dir) return false;
+    static uint8_t system[SYSTEM_BIN_SIZE];
+    system_image_build(system, rand_seed_get(), save_date(), save_time());
+    bool ok = true;
+    for (const TableFile& t : tables) ok = file_write_all(join(dir, t.name), t.data, t.size) && ok;
+    ok = file_write_all(join(dir, "turn.bin"), &history, sizeof history) && ok;
+    ok = file_write_all(join(dir, "system.bin"), system, sizeof system) && ok;
+    return ok;
+}
+
+bool world_snapshot(const char* dir) { return world_save(dir); }
+
+void world_load(const char* dir) {
+    if (!dir) return;
+    if (world_positions_load_hook) world_positions_load_hook();
+    for (const TableFile& t : tables) file_read_some(join(dir, t.name), t.data, t.size);
+    int level = -1;
+    if (game.phase_fresh == 0) {
+        static uint8_t system[SYSTEM_BIN_SIZE];
+        long n = file_read_some(join(dir, "system.bin"), system, sizeof system);
+        if (n > 0) {
+            uint32_t seed = 0;
+            bool has_seed = false;
+            level = system_image_apply(system, n, &seed, &has_seed);
+            if (has_seed) rand_seed_set(seed);
+        }
+        file_read_some(join(dir, "turn.bin"), &history, sizeof history);
+    } else {
+        uint8_t system[SCENARIO_SYSTEM_SIZE];
+        long n = file_read_some(join(dir, "system.bin"), system, sizeof system);
+        if (n > 0) scenario_image_apply(system, n);
+        rand_seed_time();
+    }
+    int repaired = world_sanitize();
+    if (game.phase_fresh == 0) repaired += state_sanitize();
+    if (repaired) {
+        char line[96];
+        std::snprintf(line, sizeof line, "%s: %d out-of-range values repaired", dir, repaired);
+        world_report(line);
+    }
+    // Without a level byte the loaded house record tells the same.
+    if (level < 0 && game.player_house < HOUSE_COUNT) level = daimyo[game.player_house].level;
+    game.frame_style = frame_style_of(level, game.court_victory != 0);
+    if (world_panels_redraw_hook) world_panels_redraw_hook();
+}
+
+void world_new_game(bool easy) {
+    game.phase_fresh = 1;
+    // A new game inherits nothing of an earlier one in this run.
+    game.court_victory = 0;
+    std::memset(&history, 0, sizeof history);
+    world_load(scenario_dir);
+    for (int h = HOUSE_COUNT; h < DAIMYO_SLOTS; ++h) std::memset(&daimyo[h], 0, sizeof daimyo[h]);
+    game.frame_style = 0;
+    game.year = 1550;
+    game.season = WINTER;
+    game.player_house = 0;
+    game.phase = KOUSIN;
+    game.sound_on = 1;
+    game.auto_battle = 0;
+    game.cur_kuni = 0;
+    game.easy_mode = easy ? 1 : 0;
+}
+
+void scenario_mode_read() {
+    uint8_t mode;
+    // Without a readable scenario the screens follow the mouse: the keyboard mode would
+    // leave them waiting for keys nothing delivers.
+    game.scenario_mode = file_read_some(join(scenario_dir, "system.bin"), &mode, 1) == 1 ? mode : 1;
+}
+
+bool scenario_mark_complete() {
+    uint8_t system[SCENARIO_SYSTEM_SIZE];
+    // Only a whole file is rewritten: a damaged one is not made worse.
+    if (!file_read_all(join(scenario_dir, "system.bin"), system, sizeof system)) return false;
+    system[1] = SCENARIO_COMPLETE;
+    return file_write_all(join(scenario_dir, "system.bin"), system, sizeof system);
+}

@@ -1,0 +1,35 @@
+// Saving and loading whole worlds: the scenario "new.dat", the five save slots and the
+// phase snapshots. A world directory holds the five table images, system.bin and (slots
+// and snapshots) turn.bin. Directory names are game paths.
+#pragma once
+#include <cstdint>
+
+constexpr int SLOT_COUNT = 5;
+extern const char scenario_dir[];          // "new.dat"
+extern const char snapshot_dir_latest[];   // "ph_data\\ephase\\phase.dat"
+// "log1.dat".."log5.dat" for slots 1..5, null otherwise.
+const char* slot_dir(int slot);
+// Snapshot directory of a command phase (Gunbi, Seiryaku, Sakusen), null otherwise.
+const char* snapshot_dir_of_phase(int phase);
+
+// Set by the map renderer: reads the castle and route-label positions (s__pos21.bin).
+extern void (*world_positions_load_hook)();
+// Set by the panels: redraws the information panels with the loaded phase highlighted.
+extern void (*world_panels_redraw_hook)();
+
+// Writes the world into the directory (created when missing). Each file is replaced
+// whole; system.bin, which marks the slot, is written last. False when a file failed.
+bool world_save(const char* dir);
+// world_save with the clock read now (after each of the player's command phases).
+bool world_snapshot(const char* dir);
+// Reads a world directory: with phase_fresh 0 a slot (its system.bin and turn.bin, the
+// random state restored), with 1 the scenario (seeded from the clock). Missing or short
+// files leave the rest as it was; out-of-range values read are repaired to "none".
+void world_load(const char* dir);
+// A new game: the scenario loaded, the unused house records cleared and the fixed start
+// values set (winter 1550, so the first update gives spring 1551).
+void world_new_game(bool easy);
+// Byte 0 of the scenario's system.bin into scenario_mode.
+void scenario_mode_read();
+// Sets the completion mark in the scenario's system.bin after a victory.
+bool scenario_mark_complete();
