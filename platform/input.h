@@ -20,7 +20,7 @@ void input_shift_set(bool down);
 
 // Move the latches into the button states and read the pointer.
 void input_sample();
-// The frame tick's sampling: when active, sample and drop the buttons when the pointer
+// The frame tick's sampling, once at the start of every frame: when active, sample and drop the buttons when the pointer
 // lies outside x 0..639, y 0..427; when inactive, the position is (-1, -1).
 void input_frame_sample();
 // shift_down = the Shift key now (start of the frame).

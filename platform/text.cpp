@@ -1,0 +1,200 @@
+#include "platform/text.h"
+
+#include "platform/backend/bk_file.h"
+#include "platform/backend/bk_font.h"
+#include "platform/backend/bk_text.h"
+#include "platform/colours.h"
+#include "platform/display.h"
+#include "platform/sprites.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+int vertical_step = 16;
+
+namespace {
+
+// The look of the game's text: GNU Unifont's Japanese 16-dot bitmaps for every character;
+// the two-byte symbols Unifont draws half width come from IPAGothic rendered without
+// anti-aliasing, so every two-byte character fills its 16-pixel cell.
+const char* const BITMAP_FONT = "/usr/share/unifont/unifont_jp.hex";
+const char* const SYMBOL_FONT = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+
+// Glyphs are stored per Shift-JIS code: single bytes b at b, two-byte codes at (b0 << 8) | b1.
+// Row r bit 15 is the leftmost pixel; one-byte glyphs use the top 8 bits.
+constexpr int MAX_GLYPHS = 11700;
+uint16_t g_index[65536];
+uint16_t g_rows[MAX_GLYPHS][16];
+int g_count = 1;   // glyph 0 = none
+bool g_tried = false;
+bool g_ok = false;
+
+bool is_lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+// The private codes 0xEB 0xAE..0xC9 stand for glyph sprites of the text's colour.
+bool is_private(const unsigned char* s) { return s[0] == 0xEB && s[1] >= 0xAE && s[1] <= 0xC9; }
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// Parse one Unifont line's bitmap (32 or 64 hex digits) into 16 rows; answers the width.
+int hex_glyph(const char* p, const char* end, uint16_t rows[16]) {
+    int n = 0;
+    while (p + n < end && hex_digit(p[n]) >= 0) ++n;
+    if (n != 32 && n != 64) return 0;
+    int per_row = n / 16;   // 2 digits for 8 wide, 4 for 16 wide
+    for (int r = 0; r < 16; ++r) {
+        unsigned v = 0;
+        for (int k = 0; k < per_row; ++k) v = (v << 4) | (unsigned)hex_digit(p[r * per_row + k]);
+        rows[r] = (uint16_t)(per_row == 2 ? v << 8 : v);
+    }
+    return per_row * 4;
+}
+
+void store(unsigned code, const uint16_t rows[16]) {
+    if (g_count >= MAX_GLYPHS) return;
+    std::memcpy(g_rows[g_count], rows, sizeof g_rows[0]);
+    g_index[code] = (uint16_t)g_count++;
+}
+
+bool load_fonts() {
+    long size = bk::file_size(BITMAP_FONT);
+    if (size <= 0) return false;
+    std::unique_ptr<char[]> buf(new char[size + 1]);
+    if (bk::file_read(BITMAP_FONT, buf.get(), (size_t)size) != size) return false;
+    buf[size] = 0;
+    // Where each code point's bitmap starts in the file (start-up only).
+    std::unique_ptr<int32_t[]> at(new int32_t[65536]);
+    for (int i = 0; i < 65536; ++i) at[i] = -1;
+    const char* end = buf.get() + size;
+    for (const char* p = buf.get(); p < end;) {
+        const char* nl = static_cast<const char*>(std::memchr(p, '\n', (size_t)(end - p)));
+        if (!nl) nl = end;
+        unsigned cp = 0;
+        const char* q = p;
+        while (q < nl && hex_digit(*q) >= 0) cp = (cp << 4) | (unsigned)hex_digit(*q++);
+        if (q < nl && *q == ':' && cp < 65536) at[cp] = (int32_t)(q + 1 - buf.get());
+        p = nl + 1;
+    }
+    bool symbols = bk::font_open(SYMBOL_FONT, 16);
+    if (!symbols) std::fprintf(stderr, "font: cannot open %s; symbols drawn from the bitmap font\n", SYMBOL_FONT);
+
+    uint16_t rows[16];
+    for (unsigned b = 0x20; b < 0x100; ++b) {
+        if (b == 0x7F || is_lead((unsigned char)b) || b == 0x80 || b == 0xA0 || b >= 0xFD) continue;
+        unsigned char s[2] = {(unsigned char)b, 0};
+        int len = 0;
+        unsigned cp = bk::cp932_char_to_ucs(s, &len);
+        if (cp >= 65536 || at[cp] < 0) continue;
+        int w = hex_glyph(buf.get() + at[cp], end, rows);
+        if (w == 8) store(b, rows);
+    }
+    for (unsigned b0 = 0x81; b0 <= 0xFC; ++b0) {
+        if (!is_lead((unsigned char)b0)) continue;
+        for (unsigned b1 = 0x40; b1 <= 0xFC; ++b1) {
+            if (b1 == 0x7F) continue;
+            unsigned char s[3] = {(unsigned char)b0, (unsigned char)b1, 0};
+            if (is_private(s)) continue;
+            int len = 0;
+            unsigned cp = bk::cp932_char_to_ucs(s, &len);
+            if (len != 2 || cp == 0xFFFD || cp >= 65536) continue;
+            int w = at[cp] >= 0 ? hex_glyph(buf.get() + at[cp], end, rows) : 0;
+            if (w == 16) {
+                store((b0 << 8) | b1, rows);
+            } else if (symbols && bk::font_glyph16(cp, rows)) {
+                store((b0 << 8) | b1, rows);
+            } else if (w == 8) {
+                // No outline font: the narrow bitmap, centred in its full-width cell.
+                for (auto& r : rows) r = (uint16_t)(r >> 4);
+                store((b0 << 8) | b1, rows);
+            }
+        }
+    }
+    bk::font_close();
+    return true;
+}
+
+void draw_glyph(unsigned code, int x, int y, int width, uint32_t rgb) {
+    uint16_t g = g_index[code];
+    if (!g) return;
+    uint32_t* page = draw_pixels();
+    for (int r = 0; r < 16; ++r) {
+        int py = y + r;
+        uint16_t bits = g_rows[g][r];
+        if (py < 0 || py >= PAGE_H || !bits) continue;
+        uint32_t* row = page + py * PAGE_W;
+        for (int c = 0; c < width; ++c) {
+            int px = x + c;
+            if ((bits & (0x8000u >> c)) && px >= 0 && px < PAGE_W) row[px] = rgb;
+        }
+    }
+}
+
+bool nothing_to_draw(const char* text) {
+    return !text || !text[0] || (text[0] == ' ' && text[1] == 0);
+}
+
+// Draw one text; vertical moves down instead of right, by vertical_step per two-byte character.
+void draw(const char* text, int x, int y, int colour, bool vertical) {
+    if (nothing_to_draw(text) || !text_open()) return;
+    colour &= 15;
+    uint32_t rgb = text_colours[colour];
+    screen_changed_set();
+    for (const unsigned char* s = reinterpret_cast<const unsigned char*>(text); *s;) {
+        int step;
+        if (s[0] & 0x80 && is_lead(s[0])) {
+            if (!s[1]) break;   // a lead byte cut off at the end draws nothing
+            if (is_private(s)) {
+                // A row of the glyph sheet holds 27 glyphs; the last private code (0xC9)
+                // would reach into the next colour's row, so its cell stays blank.
+                int glyph = s[1] - 0xAE;
+                if (glyph < 27) sprite_queue(87 + 27 * colour + glyph, x, y);
+            }
+            else
+                draw_glyph((s[0] << 8) | s[1], x, y, 16, rgb);
+            step = vertical ? vertical_step : 16;
+            s += 2;
+        } else {
+            draw_glyph(s[0], x, y, 8, rgb);
+            step = 8;
+            s += 1;
+        }
+        if (vertical)
+            y += step;
+        else
+            x += step;
+    }
+}
+
+}  // namespace
+
+bool text_open() {
+    if (!g_tried) {
+        g_tried = true;
+        g_ok = load_fonts();
+        if (!g_ok) std::fprintf(stderr, "font: cannot read %s; text will not be drawn\n", BITMAP_FONT);
+    }
+    return g_ok;
+}
+
+void text_px(const char* text, int x, int y, int colour) { draw(text, x, y, colour, false); }
+
+void text_vertical_px(const char* text, int x, int y, int colour) { draw(text, x, y, colour, true); }
+
+int text_width_px(const char* text) {
+    int w = 0;
+    for (const unsigned char* s = reinterpret_cast<const unsigned char*>(text); s && *s;) {
+        if (is_lead(s[0]) && s[1]) {
+            w += 16;
+            s += 2;
+        } else {
+            w += 8;
+            s += 1;
+        }
+    }
+    return w;
+}
