@@ -1,0 +1,32 @@
+// Process services: the frame timer thread, sleeping, the single-instance lock and
+// starting another program and waiting for it.
+#pragma once
+#include <cstdint>
+
+namespace bk {
+
+// A periodic timer on its own thread: calls cb every period_ms (at a steady pace, ticks
+// are not caught up after a stall). One timer at a time; false when it cannot start.
+bool timer_start(int period_ms, void (*cb)());
+void timer_stop();
+
+void sleep_ms(int ms);
+bool dir_exists(const char* path_utf8);
+uint32_t ticks_ms();  // milliseconds since an arbitrary start, monotonic
+
+// Single instance per directory: a lock file in dir plus a local socket. Answers
+// INSTANCE_FIRST when this process now holds the lock, INSTANCE_OTHER when another
+// running game holds it (it has been asked to come forward), INSTANCE_UNKNOWN when the
+// lock could not be set up (the game then runs anyway).
+enum InstanceResult { INSTANCE_FIRST, INSTANCE_OTHER, INSTANCE_UNKNOWN };
+InstanceResult instance_acquire(const char* dir_utf8);
+// True once for each request of a later start to bring this game forward (non-blocking).
+bool instance_raise_requested();
+void instance_release();
+
+// Start the program at path with its own path as the only argument and wait until it
+// exits. False when it could not be started (absent, not executable); its exit status
+// is not reported.
+bool run_and_wait(const char* path_utf8);
+
+}  // namespace bk

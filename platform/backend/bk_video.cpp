@@ -1,0 +1,287 @@
+#include "platform/backend/bk_video.h"
+
+#include "platform/backend/bk_system.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+
+namespace bk {
+namespace {
+
+constexpr int kPlayW = 640;
+constexpr int kPlayH = 400;
+constexpr int kFullH = 480;       // full screen: a 640 x 480 screen, play area at rows 40..439
+constexpr int kFullTop = 40;
+
+bool g_headless = true;
+bool g_sdl_video;
+bool g_full;
+SDL_Window* g_window;
+SDL_Renderer* g_renderer;
+SDL_Texture* g_texture;
+Uint32 g_user_event = (Uint32)-1;
+
+// Where the play area lies in the renderer's output: top-left and integer scale.
+int g_ox, g_oy, g_scale = 1;
+
+void layout() {
+    int ow = kPlayW, oh = kPlayH;
+    if (g_renderer) SDL_GetRendererOutputSize(g_renderer, &ow, &oh);
+    int lh = g_full ? kFullH : kPlayH;
+    g_scale = std::max(1, std::min(ow / kPlayW, oh / lh));
+    g_ox = (ow - kPlayW * g_scale) / 2;
+    g_oy = (oh - lh * g_scale) / 2 + (g_full ? kFullTop * g_scale : 0);
+}
+
+// Window coordinates (as SDL reports them) to renderer output pixels.
+void window_to_output(int* x, int* y) {
+    int ww, wh, ow, oh;
+    SDL_GetWindowSize(g_window, &ww, &wh);
+    SDL_GetRendererOutputSize(g_renderer, &ow, &oh);
+    if (ww > 0 && wh > 0 && (ww != ow || wh != oh)) {
+        *x = *x * ow / ww;
+        *y = *y * oh / wh;
+    }
+}
+
+void to_play(int wx, int wy, int* x, int* y) {
+    window_to_output(&wx, &wy);
+    int dx = wx - g_ox, dy = wy - g_oy;
+    // Floor division, so a pointer just left of or above the play area reads negative.
+    *x = dx >= 0 ? dx / g_scale : -((-dx + g_scale - 1) / g_scale);
+    *y = dy >= 0 ? dy / g_scale : -((-dy + g_scale - 1) / g_scale);
+}
+
+// The largest integer scale at which the 640 x 400 window fits the desktop.
+int window_scale() {
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(0, &r) != 0) return 1;
+    const int decoration = 40;  // title bar and borders of a typical window manager
+    return std::max(1, std::min(r.w / kPlayW, (r.h - decoration) / kPlayH));
+}
+
+bool make_texture() {
+    if (g_texture) SDL_DestroyTexture(g_texture);
+    g_texture = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                  kPlayW, kPlayH);
+    return g_texture != nullptr;
+}
+
+}  // namespace
+
+bool video_init(bool headless) {
+    g_headless = headless;
+    // The event queue also carries the audio thread's notices in headless runs.
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) return false;
+    g_user_event = SDL_RegisterEvents(1);
+    if (headless) return true;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");        // nearest neighbour
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");    // a click that activates counts
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");   // the close box asks first
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    g_sdl_video = true;
+    return true;
+}
+
+void video_quit() {
+    window_close();
+    if (g_sdl_video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    g_sdl_video = false;
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+bool window_open(const char* title, bool full) {
+    if (g_headless) return true;
+    if (g_window) return true;
+    int s = window_scale();
+    g_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPlayW * s,
+                                kPlayH * s, SDL_WINDOW_HIDDEN);
+    if (!g_window) return false;
+    g_renderer = SDL_CreateRenderer(g_window, -1, SDL_RENDERER_ACCELERATED);
+    if (!g_renderer) g_renderer = SDL_CreateRenderer(g_window, -1, SDL_RENDERER_SOFTWARE);
+    if (!g_renderer || !make_texture()) {
+        window_close();
+        return false;
+    }
+    g_full = false;
+    if (full) window_set_full(true);
+    SDL_ShowWindow(g_window);
+    SDL_RaiseWindow(g_window);
+    layout();
+    SDL_SetRenderDrawColor(g_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(g_renderer);
+    SDL_RenderPresent(g_renderer);
+    return true;
+}
+
+void window_close() {
+    if (g_texture) SDL_DestroyTexture(g_texture);
+    if (g_renderer) SDL_DestroyRenderer(g_renderer);
+    if (g_window) SDL_DestroyWindow(g_window);
+    g_texture = nullptr;
+    g_renderer = nullptr;
+    g_window = nullptr;
+}
+
+bool window_set_full(bool full) {
+    if (g_headless || !g_window) {
+        g_full = full;
+        return true;
+    }
+    if (SDL_SetWindowFullscreen(g_window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
+    g_full = full;
+    // Full screen shows the game's own cursor sprite; the window uses the system pointer.
+    SDL_ShowCursor(full ? SDL_DISABLE : SDL_ENABLE);
+    if (!full) {
+        int s = window_scale();
+        SDL_SetWindowSize(g_window, kPlayW * s, kPlayH * s);
+        SDL_SetWindowPosition(g_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+    layout();
+    return true;
+}
+
+void window_raise() {
+    if (!g_window) return;
+    if (SDL_GetWindowFlags(g_window) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(g_window);
+    SDL_ShowWindow(g_window);
+    SDL_RaiseWindow(g_window);
+}
+
+bool window_is_full() { return g_full; }
+
+void video_show(const uint32_t* px, int w, int h) {
+    if (g_headless || !g_renderer || !px || w != kPlayW || h != kPlayH) return;
+    if (!g_texture && !make_texture()) return;
+    layout();
+    SDL_UpdateTexture(g_texture, nullptr, px, w * 4);
+    SDL_SetRenderDrawColor(g_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(g_renderer);
+    SDL_Rect dst{g_ox, g_oy, kPlayW * g_scale, kPlayH * g_scale};
+    SDL_RenderCopy(g_renderer, g_texture, nullptr, &dst);
+    SDL_RenderPresent(g_renderer);
+}
+
+bool event_poll(Event* ev) {
+    *ev = Event{};
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT:
+            // A close box arrives as a window event; a bare quit comes from the session
+            // (a signal, log-out), which does not wait for an answer.
+            ev->kind = EV_QUIT_REQUEST;
+            ev->value = 1;
+            return true;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT) break;
+            ev->kind = EV_BUTTON;
+            ev->button = e.button.button == SDL_BUTTON_LEFT ? 1 : 2;
+            ev->down = e.type == SDL_MOUSEBUTTONDOWN;
+            to_play(e.button.x, e.button.y, &ev->x, &ev->y);
+            return true;
+        case SDL_MOUSEWHEEL: {
+            int v = e.wheel.y;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) v = -v;
+            if (v == 0) break;
+            ev->kind = EV_WHEEL;
+            ev->value = v > 0 ? 1 : -1;
+            return true;
+        }
+        case SDL_MOUSEMOTION:
+            ev->kind = EV_MOTION;
+            to_play(e.motion.x, e.motion.y, &ev->x, &ev->y);
+            return true;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_CLOSE: ev->kind = EV_QUIT_REQUEST; return true;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: ev->kind = EV_ACTIVE; ev->value = 1; return true;
+            case SDL_WINDOWEVENT_FOCUS_LOST: ev->kind = EV_ACTIVE; ev->value = 0; return true;
+            case SDL_WINDOWEVENT_MINIMIZED: ev->kind = EV_MINIMISED; return true;
+            case SDL_WINDOWEVENT_RESTORED: ev->kind = EV_RESTORED; return true;
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                layout();
+                ev->kind = EV_EXPOSE;
+                return true;
+            default: break;
+            }
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            // The renderer lost its texture: make it again; the next show uploads the page.
+            if (g_renderer) make_texture();
+            ev->kind = EV_EXPOSE;
+            return true;
+        default:
+            if (e.type == g_user_event) {
+                ev->kind = EV_USER;
+                ev->value = e.user.code;
+                return true;
+            }
+            break;
+        }
+    }
+    if (instance_raise_requested()) {
+        ev->kind = EV_RAISE_REQUEST;
+        return true;
+    }
+    return false;
+}
+
+void event_wait(int ms) {
+    if (g_headless) return;
+    SDL_WaitEventTimeout(nullptr, ms);
+}
+
+void event_push_user(int value) {
+    if (g_user_event == (Uint32)-1) return;
+    SDL_Event e{};
+    e.type = g_user_event;
+    e.user.code = value;
+    SDL_PushEvent(&e);
+}
+
+bool pointer_get(int* x, int* y) {
+    if (g_headless || !g_window) return false;
+    int gx, gy, wx, wy;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    SDL_GetWindowPosition(g_window, &wx, &wy);
+    to_play(gx - wx, gy - wy, x, y);
+    return true;
+}
+
+void pointer_warp(int x, int y) {
+    if (g_headless || !g_window) return;
+    int ox = g_ox + x * g_scale + g_scale / 2, oy = g_oy + y * g_scale + g_scale / 2;
+    int ww, wh, ow, oh;
+    SDL_GetWindowSize(g_window, &ww, &wh);
+    SDL_GetRendererOutputSize(g_renderer, &ow, &oh);
+    if (ow > 0 && oh > 0 && (ww != ow || wh != oh)) {
+        ox = ox * ww / ow;
+        oy = oy * wh / oh;
+    }
+    SDL_WarpMouseInWindow(g_window, ox, oy);
+}
+
+bool shift_is_down() {
+    if (g_headless || !g_window) return false;
+    return (SDL_GetModState() & KMOD_SHIFT) != 0;
+}
+
+bool png_write(const char* path, const uint32_t* px, int w, int h) {
+    if (!px || w <= 0 || h <= 0) return false;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(px), w, h, 32, w * 4,
+                                                        SDL_PIXELFORMAT_RGB888);
+    if (!s) return false;
+    bool ok = IMG_SavePNG(s, path) == 0;
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+}  // namespace bk
