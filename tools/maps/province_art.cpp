@@ -1,0 +1,318 @@
+// Province map pictures: the province enlarged from its national-map shape, its own land in
+// muted greens and ochres with relief, mountains, rivers and roads, the neighbouring lands
+// beyond a vermilion border in pale hatched paper, the sea in indigo. The snow and storm
+// picture is the same country under snow with a dark sea and driving sleet.
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "tools/maps/noise.h"
+#include "tools/maps/province_maps.h"
+
+namespace maps {
+
+namespace {
+
+constexpr uint32_t VERMILION = 0xC8462C;
+constexpr uint32_t SUMI = 0x231E1A;
+
+// Chamfer distance (in pixels) from every pixel to the nearest pixel where is_src holds.
+template <class F>
+std::vector<float> distance_to(F is_src) {
+    std::vector<float> d(size_t(MAP_W) * MAP_H, 1e6f);
+    for (int y = 0; y < MAP_H; ++y)
+        for (int x = 0; x < MAP_W; ++x)
+            if (is_src(x, y)) d[size_t(y) * MAP_W + x] = 0;
+    const float a = 1.0f, b = 1.4142f;
+    for (int y = 0; y < MAP_H; ++y)
+        for (int x = 0; x < MAP_W; ++x) {
+            float& v = d[size_t(y) * MAP_W + x];
+            if (x > 0) v = std::min(v, d[size_t(y) * MAP_W + x - 1] + a);
+            if (y > 0) {
+                v = std::min(v, d[size_t(y - 1) * MAP_W + x] + a);
+                if (x > 0) v = std::min(v, d[size_t(y - 1) * MAP_W + x - 1] + b);
+                if (x < MAP_W - 1) v = std::min(v, d[size_t(y - 1) * MAP_W + x + 1] + b);
+            }
+        }
+    for (int y = MAP_H - 1; y >= 0; --y)
+        for (int x = MAP_W - 1; x >= 0; --x) {
+            float& v = d[size_t(y) * MAP_W + x];
+            if (x < MAP_W - 1) v = std::min(v, d[size_t(y) * MAP_W + x + 1] + a);
+            if (y < MAP_H - 1) {
+                v = std::min(v, d[size_t(y + 1) * MAP_W + x] + a);
+                if (x < MAP_W - 1) v = std::min(v, d[size_t(y + 1) * MAP_W + x + 1] + b);
+                if (x > 0) v = std::min(v, d[size_t(y + 1) * MAP_W + x - 1] + b);
+            }
+        }
+    return d;
+}
+
+void set_rgb(cairo_t* cr, uint32_t c, double a = 1.0) {
+    cairo_set_source_rgba(cr, red(c) / 255.0, green(c) / 255.0, blue(c) / 255.0, a);
+}
+
+struct Scene {
+    const ViewMask& mask;
+    std::vector<float> elev;
+    std::vector<float> dsea, dland;
+    uint32_t seed;
+    int m(int x, int y) const {
+        if (x < 0 || y < 0 || x >= MAP_W || y >= MAP_H) return -1;
+        return mask[size_t(y) * MAP_W + x];
+    }
+    float e(int x, int y) const {
+        x = std::clamp(x, 0, MAP_W - 1);
+        y = std::clamp(y, 0, MAP_H - 1);
+        return elev[size_t(y) * MAP_W + x];
+    }
+};
+
+uint32_t land_colour(const Scene& s, int x, int y, bool storm) {
+    double h = s.e(x, y);
+    // plains of paddy green, foothills of ochre, mountains of dark pine and bare rock
+    uint32_t low = 0xB7BC84, mid = 0x8FA266, high = 0x6C7552, peak = 0x8A7B5E;
+    uint32_t c = h < 0.35 ? mix(low, mid, h / 0.35)
+               : h < 0.7  ? mix(mid, high, (h - 0.35) / 0.35)
+                          : mix(high, peak, std::min(1.0, (h - 0.7) / 0.3));
+    // ochre fields scattered over the plains
+    if (h < 0.3 && fbm(x / 9.0, y / 9.0, s.seed + 17, 2) > 0.62) c = mix(c, 0xCDB97A, 0.55);
+    double gx = s.e(x + 2, y) - s.e(x - 2, y), gy = s.e(x, y + 2) - s.e(x, y - 2);
+    double light = std::clamp(1.0 - 2.2 * (gx + gy), 0.72, 1.18);
+    c = shade(c, light * (0.96 + 0.06 * hash01(x, y, s.seed)));
+    if (storm) {
+        double snow = std::clamp(0.45 + 0.9 * h + 0.2 * (fbm(x / 7.0, y / 7.0, s.seed + 5, 2) - 0.5), 0.0, 0.92);
+        c = mix(c, shade(0xEEF1F4, light), snow);
+    }
+    return c;
+}
+
+void terrain(Image& img, const Scene& s, bool storm) {
+    const Palette& P = palette();
+    for (int y = 0; y < MAP_H; ++y)
+        for (int x = 0; x < MAP_W; ++x) {
+            int m = s.m(x, y);
+            uint32_t c;
+            if (m == 0) {
+                double d = s.dland[size_t(y) * MAP_W + x];
+                c = mix(P.sea, P.sea_deep, std::clamp((d - 6) / 60.0, 0.0, 1.0));
+                if (d < 7) c = mix(P.sea_shallow, c, d / 7.0);
+                if (storm) c = shade(mix(c, 0x4A5560, 0.35), 0.85);
+                c = shade(c, 0.95 + 0.1 * fbm(x / 14.0, y / 5.0, s.seed + 3, 3));
+            } else if (m == 1) {
+                c = storm ? 0xE4E6E8 : 0xE9E0CB;
+                c = shade(c, 0.97 + 0.05 * fbm(x / 6.0, y / 6.0, s.seed + 9, 2));
+                if ((x + y) % 7 == 0) c = mix(c, storm ? 0x9AA3AD : P.land_dark, 0.30);  // hatching
+            } else {
+                c = land_colour(s, x, y, storm);
+            }
+            img.at(x, y) = c;
+        }
+    // Coasts in sumi ink with a pale surf line; the border of the province in vermilion.
+    Image copy = img;
+    for (int y = 0; y < MAP_H; ++y)
+        for (int x = 0; x < MAP_W; ++x) {
+            int m = s.m(x, y);
+            bool sea_near = false, other_near = false, own_near = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    int o = s.m(x + dx, y + dy);
+                    if (o == 0) sea_near = true;
+                    if (o == 1) other_near = true;
+                    if (o == 2) own_near = true;
+                }
+            if (m != 0 && sea_near) img.at(x, y) = SUMI;
+            else if (m == 0 && !sea_near) continue;
+            else if (m == 0 && s.dland[size_t(y) * MAP_W + x] <= 2.5) img.at(x, y) = mix(copy.at(x, y), P.paper, 0.45);
+            if (m == 2 && other_near) img.at(x, y) = VERMILION;
+            if (m == 1 && own_near) img.at(x, y) = mix(copy.at(x, y), VERMILION, 0.45);
+        }
+}
+
+void waves(cairo_t* cr, const Scene& s, bool storm) {
+    const Palette& P = palette();
+    set_rgb(cr, storm ? 0xDDE4EA : P.wave, storm ? 0.75 : 0.6);
+    cairo_set_line_width(cr, 1.0);
+    for (int gy = 8; gy < MAP_H; gy += 16)
+        for (int gx = (gy / 16 % 2) * 14; gx < MAP_W; gx += 28) {
+            double x = gx + hash01(gx, gy, s.seed + 41) * 10, y = gy + hash01(gx, gy, s.seed + 42) * 6;
+            bool clear = true;
+            for (int dy = -6; dy <= 6 && clear; dy += 3)
+                for (int dx = -10; dx <= 10 && clear; dx += 5) {
+                    int xx = int(x) + dx, yy = int(y) + dy;
+                    if (s.m(xx, yy) != 0 || s.dland[size_t(std::clamp(yy, 0, MAP_H - 1)) * MAP_W + size_t(std::clamp(xx, 0, MAP_W - 1))] < 8)
+                        clear = false;
+                }
+            if (!clear) continue;
+            // three nested arcs: the waves of dyed cloth
+            for (int r = 3; r <= 7; r += 2) {
+                cairo_new_sub_path(cr);
+                cairo_arc(cr, x, y, r, M_PI * 1.05, M_PI * 1.95);
+            }
+            cairo_stroke(cr);
+        }
+}
+
+void mountains(cairo_t* cr, const Scene& s, const Layout& L, bool storm) {
+    auto under_box = [&](double x, double y) {
+        for (auto& c : L.castles)
+            if (x > c.x - 14 && x < c.x + BOX + 14 && y > c.y - 6 && y < c.y + BOX + 18) return true;
+        return false;
+    };
+    for (int gy = 10; gy < MAP_H; gy += 19)
+        for (int gx = (gy / 19 % 2) * 12; gx < MAP_W; gx += 24) {
+            double x = gx + hash01(gx, gy, s.seed + 51) * 12, y = gy + hash01(gx, gy, s.seed + 52) * 8;
+            int ix = int(x), iy = int(y);
+            if (s.m(ix, iy) != 2 || s.e(ix, iy) < 0.5 || under_box(x, y)) continue;
+            if (s.m(ix - 12, iy) != 2 || s.m(ix + 12, iy) != 2 || s.m(ix, iy - 14) != 2) continue;
+            double h = 7 + 9 * (s.e(ix, iy) - 0.5) * 2, w = h * 1.3;
+            // the shaded eastern face, then the ink outline
+            cairo_move_to(cr, x, y - h);
+            cairo_line_to(cr, x + w, y);
+            cairo_line_to(cr, x, y);
+            cairo_close_path(cr);
+            set_rgb(cr, storm ? 0xB8C2CC : 0x4F5A3C, storm ? 0.6 : 0.45);
+            cairo_fill(cr);
+            if (storm || s.e(ix, iy) > 0.8) {
+                cairo_move_to(cr, x - w * 0.35, y - h * 0.65);
+                cairo_line_to(cr, x, y - h);
+                cairo_line_to(cr, x + w * 0.35, y - h * 0.65);
+                cairo_close_path(cr);
+                set_rgb(cr, 0xF4F6F8, 0.95);
+                cairo_fill(cr);
+            }
+            cairo_move_to(cr, x - w, y);
+            cairo_curve_to(cr, x - w * 0.55, y - h * 0.45, x - w * 0.2, y - h * 0.8, x, y - h);
+            cairo_curve_to(cr, x + w * 0.2, y - h * 0.8, x + w * 0.55, y - h * 0.45, x + w, y);
+            set_rgb(cr, SUMI, 0.85);
+            cairo_set_line_width(cr, 1.3);
+            cairo_stroke(cr);
+        }
+}
+
+void rivers(cairo_t* cr, const Scene& s, const Layout& L, bool storm) {
+    (void)L;
+    Rng rng(s.seed + 7);
+    int made = 0;
+    for (int attempt = 0; attempt < 60 && made < 3; ++attempt) {
+        int x = 8 + rng.below(MAP_W - 16), y = 8 + rng.below(MAP_H - 16);
+        if (s.m(x, y) != 2 || s.e(x, y) < 0.45) continue;
+        std::vector<std::pair<double, double>> path{{x + 0.5, y + 0.5}};
+        double px = x, py = y;
+        bool reached = false;
+        for (int step = 0; step < 140; ++step) {
+            // walk downhill, with a little meander
+            double best = 1e9, bx = 0, by = 0;
+            for (int a = 0; a < 16; ++a) {
+                double ang = a * M_PI / 8;
+                double qx = px + 4 * std::cos(ang), qy = py + 4 * std::sin(ang);
+                double v = s.e(int(qx), int(qy)) + 0.02 * hash01(int(qx), int(qy), s.seed + 61) -
+                           0.0004 * s.dsea[size_t(std::clamp(int(qy), 0, MAP_H - 1)) * MAP_W + size_t(std::clamp(int(qx), 0, MAP_W - 1))] * -1;
+                if (v < best) { best = v; bx = qx; by = qy; }
+            }
+            px = bx; py = by;
+            path.push_back({px, py});
+            int mm = s.m(int(px), int(py));
+            if (mm == 0 || mm == -1 || mm == 1) { reached = true; break; }
+        }
+        if (!reached || path.size() < 12) continue;
+        ++made;
+        set_rgb(cr, storm ? 0x6F8196 : 0x3F6494, 0.9);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        for (size_t i = 1; i < path.size(); ++i) {
+            cairo_set_line_width(cr, 0.8 + 2.2 * double(i) / double(path.size()));
+            cairo_move_to(cr, path[i - 1].first, path[i - 1].second);
+            cairo_line_to(cr, path[i].first, path[i].second);
+            cairo_stroke(cr);
+        }
+    }
+}
+
+void road(cairo_t* cr, double ax, double ay, double bx, double by, uint32_t seed, bool storm) {
+    double mx = (ax + bx) / 2, my = (ay + by) / 2;
+    double dx = bx - ax, dy = by - ay, len = std::hypot(dx, dy);
+    if (len < 1) return;
+    double bend = (hash01(int(ax), int(by), seed) - 0.5) * 0.35 * len;
+    double cx = mx - dy / len * bend, cy = my + dx / len * bend;
+    for (int pass = 0; pass < 2; ++pass) {
+        cairo_move_to(cr, ax, ay);
+        cairo_curve_to(cr, (ax + 2 * cx) / 3, (ay + 2 * cy) / 3, (bx + 2 * cx) / 3, (by + 2 * cy) / 3, bx, by);
+        if (pass == 0) { set_rgb(cr, 0x4A3522, 0.9); cairo_set_line_width(cr, 4.0); }
+        else { set_rgb(cr, storm ? 0xCFC7B8 : 0xD9B96E, 1.0); cairo_set_line_width(cr, 2.0); }
+        cairo_stroke(cr);
+    }
+}
+
+void sleet(cairo_t* cr, uint32_t seed) {
+    set_rgb(cr, 0xF2F5F8, 0.35);
+    cairo_set_line_width(cr, 1.0);
+    for (int i = 0; i < 420; ++i) {
+        double x = hash01(i, 1, seed) * (MAP_W + 60) - 30, y = hash01(i, 2, seed) * MAP_H;
+        double l = 6 + 8 * hash01(i, 3, seed);
+        cairo_move_to(cr, x, y);
+        cairo_line_to(cr, x + l * 0.45, y + l);
+    }
+    cairo_stroke(cr);
+}
+
+}  // namespace
+
+Image province_picture(const Provinces& prov, const National& nat, const Castles& cs, const Layouts& lay, int k,
+                       bool storm) {
+    (void)prov;
+    const Layout& L = lay.kuni[k];
+    ViewMask mask = view_mask(nat, L.view, k);
+    Scene s{mask, {}, {}, {}, uint32_t(1000 + k * 37)};
+    s.dsea = distance_to([&](int x, int y) { return mask[size_t(y) * MAP_W + x] == 0; });
+    s.dland = distance_to([&](int x, int y) { return mask[size_t(y) * MAP_W + x] != 0; });
+    s.elev.assign(size_t(MAP_W) * MAP_H, 0);
+    bool has_sea = false;
+    for (auto v : mask) has_sea |= v == 0;
+    for (int y = 0; y < MAP_H; ++y)
+        for (int x = 0; x < MAP_W; ++x) {
+            double d = has_sea ? s.dsea[size_t(y) * MAP_W + x] : 60.0;
+            double inland = 1.0 - std::exp(-d / 45.0);
+            double ridge = 1.0 - std::fabs(2.0 * fbm(x / 90.0, y / 90.0, s.seed + 1, 4) - 1.0);
+            double h = inland * (0.15 + 0.95 * ridge * ridge) * (0.75 + 0.35 * fbm(x / 25.0, y / 25.0, s.seed + 2, 3));
+            s.elev[size_t(y) * MAP_W + x] = float(std::clamp(h, 0.0, 1.0));
+        }
+    Image img(MAP_W, MAP_H);
+    terrain(img, s, storm);
+
+    cairo_surface_t* surf = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(img.px.data()),
+                                                                CAIRO_FORMAT_RGB24, MAP_W, MAP_H, MAP_W * 4);
+    cairo_t* cr = cairo_create(surf);
+    waves(cr, s, storm);
+    rivers(cr, s, L, storm);
+    mountains(cr, s, L, storm);
+    // Roads: between linked castles of this map, and from castles to the labels at the edge.
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (auto& a : L.castles)
+        for (uint16_t t : a.link) {
+            if (t == NONE16) continue;
+            for (auto& b : L.castles)
+                if (b.siro == t && a.siro < b.siro)
+                    road(cr, a.x + 24, a.y + 24, b.x + 24, b.y + 24, s.seed, storm);
+        }
+    for (auto& l : L.labels)
+        for (uint16_t f : l.from)
+            for (auto& a : L.castles)
+                if (a.siro == f) {
+                    double ex = l.vertical ? (l.x == 0 ? 0 : MAP_W) : l.x + 32.0;
+                    double ey = l.vertical ? l.y + 32.0 : (l.y == 0 ? 0 : MAP_H);
+                    road(cr, a.x + 24, a.y + 24, ex, ey, s.seed + 3, storm);
+                }
+    if (storm) sleet(cr, s.seed);
+    // a thin ink frame
+    set_rgb(cr, SUMI, 1.0);
+    cairo_set_line_width(cr, 2.0);
+    cairo_rectangle(cr, 1, 1, MAP_W - 2, MAP_H - 2);
+    cairo_stroke(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surf);
+    cairo_surface_destroy(surf);
+    (void)cs;
+    return img;
+}
+
+}  // namespace maps
