@@ -77,7 +77,9 @@ void present_frame(bool with_cursor, bool with_shake_full) {
         }
         if (!g_last_full) std::memset(g_full_frame, 0, sizeof g_full_frame);
         copy_shaken(g_comp_px, g_full_frame, FULL_TOP, with_shake_full ? shake_offset : 0);
-        bk::video_show(g_full_frame, PAGE_W, FULL_H);
+        // The screen outside rows 40..439 is never drawn: the video backend letterboxes the
+        // play area itself, so it gets just those rows.
+        bk::video_show(g_full_frame + FULL_TOP * PAGE_W, PAGE_W, PAGE_H);
         ++g_present_count;
         g_last_full = true;
     }
