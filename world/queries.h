@@ -1,7 +1,8 @@
 // Lookups over the world tables: member references, where a general belongs, control
 // of provinces, alliances, province names. Every argument may be a "none" value or an
 // out-of-range index read from a file; the answer is then "none" and no table is
-// indexed outside its bounds.
+// indexed outside its bounds. Depends only on world/records.h: the scenario compiler
+// links it directly.
 #pragma once
 #include "world/records.h"
 

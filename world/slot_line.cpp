@@ -53,14 +53,29 @@ bool slot_line_from_image(int slot, const uint8_t* img, long n, char* row, size_
     return true;
 }
 
-bool slot_line(int slot, char* row, size_t size) {
+namespace {
+
+// Reads the slot's system.bin; the byte count, or -1.
+long slot_image(int slot, uint8_t (&img)[SYSTEM_BIN_SIZE]) {
     const char* dir = slot_dir(slot);
-    if (!dir) return false;
+    if (!dir) return -1;
     char name[64];
     std::snprintf(name, sizeof name, "%s\\system.bin", dir);
+    return file_read_some(name, img, sizeof img);
+}
+
+}  // namespace
+
+bool slot_line(int slot, char* row, size_t size) {
     uint8_t img[SYSTEM_BIN_SIZE];
-    long n = file_read_some(name, img, sizeof img);
+    long n = slot_image(slot, img);
     return n >= 0 && slot_line_from_image(slot, img, n, row, size);
+}
+
+bool slot_has_game(int slot) {
+    uint8_t img[SYSTEM_BIN_SIZE];
+    long n = slot_image(slot, img);
+    return n == (long)SYSTEM_BIN_SIZE && !system_image_is_empty(img, n);
 }
 
 void slot_line_current(int slot, char* row, size_t size) {

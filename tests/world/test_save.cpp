@@ -239,6 +239,32 @@ TEST_F(SaveTest, SlotRows) {
     EXPECT_EQ(std::string(row).find("1560"), 6u);
 }
 
+TEST_F(SaveTest, SlotHasGameOnlyWithAWholeSave) {
+    uint8_t img[SYSTEM_BIN_SIZE];
+    system_image_empty(img);
+    put_file("log4.dat/system.bin", img, sizeof img);
+    EXPECT_FALSE(slot_has_game(4));
+    busy_world();
+    system_image_build(img, 0, 0, 0);
+    put_file("log4.dat/system.bin", img, sizeof img - 1);
+    EXPECT_FALSE(slot_has_game(4));
+    put_file("log4.dat/system.bin", img, sizeof img);
+    EXPECT_TRUE(slot_has_game(4));
+    EXPECT_FALSE(slot_has_game(0));
+    EXPECT_FALSE(slot_has_game(6));
+}
+
+TEST_F(SaveTest, AFailedSaveReportsFailureAndLeavesOtherSlotsAlone) {
+    busy_world();
+    ASSERT_TRUE(world_save(slot_dir(1)));
+    // A plain file where the slot directory should be: nothing can be written there.
+    put_file("blocked.dat", "x", 1);
+    EXPECT_FALSE(world_save("blocked.dat"));
+    EXPECT_EQ(size_of("blocked.dat"), 1);
+    EXPECT_EQ(size_of("log1.dat/system.bin"), 346);
+    EXPECT_FALSE(world_save(nullptr));
+}
+
 TEST_F(SaveTest, NewGameLoadsTheScenarioWithFixedStartValues) {
     busy_world();
     daimyo[61].gold = 5;
