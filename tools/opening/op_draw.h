@@ -1,0 +1,115 @@
+// Drawing vocabulary of the opening's pictures: canvases, the palette of the game's look, paper,
+// ink washes, lettering, and the 16-bit files the opening player reads.
+#pragma once
+#include <cairo.h>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace op {
+
+namespace pal {
+constexpr uint32_t PAPER = 0xEFE4C8, PAPER_D = 0xDCCDA6, PAPER_DD = 0xB9A57A;
+constexpr uint32_t INK = 0x1B1714, INK_SOFT = 0x3D352D, INK_GREY = 0x6A6158;
+constexpr uint32_t INDIGO = 0x23395D, INDIGO_D = 0x131F35, INDIGO_L = 0x4A6A96;
+constexpr uint32_t SEA = 0x2C4E7E, SEA_L = 0x6F96BE, FOAM = 0xE8EEF0;
+constexpr uint32_t GREEN = 0x5F7A3C, GREEN_D = 0x3B5024, GREEN_L = 0x93A865;
+constexpr uint32_t OCHRE = 0xB7862F, OCHRE_L = 0xDDB862, GOLD = 0xD2A93E;
+constexpr uint32_t VERM = 0xC8402A, VERM_D = 0x8C2A18, VERM_L = 0xE07A5A;
+constexpr uint32_t WOOD = 0x7A5230, WOOD_D = 0x4B311B, STONE = 0x8E877A, STONE_D = 0x5E584E;
+constexpr uint32_t FIRE = 0xF0A030;
+}  // namespace pal
+
+extern const char* const FONT_BRUSH;     // brush kaisho
+extern const char* const FONT_GYOUSHO;   // brush running hand
+extern const char* const FONT_KOUZAN_T;  // brush with a scholar's hand
+extern const char* const FONT_SOSEKI;    // soft brush
+extern const char* const FONT_MINCHO;    // formal text
+
+// Deterministic numbers for scatter and texture.
+struct Rng {
+    uint64_t s;
+    explicit Rng(uint64_t seed) : s(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {}
+    uint32_t next()
+    {
+        s ^= s << 13;
+        s ^= s >> 7;
+        s ^= s << 17;
+        return static_cast<uint32_t>(s >> 16);
+    }
+    double uni() { return (next() & 0xFFFFFF) / double(0x1000000); }
+    double range(double a, double b) { return a + (b - a) * uni(); }
+};
+
+struct Canvas {
+    int w, h;
+    cairo_surface_t* surface;
+    cairo_t* cr;
+    Canvas(int w, int h);
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+    uint32_t* row(int y);  // premultiplied ARGB
+    uint32_t pixel(int x, int y);
+};
+
+uint32_t mix(uint32_t a, uint32_t b, double t);
+void rgb(cairo_t* cr, uint32_t c, double alpha = 1.0);
+void fill_rect(cairo_t* cr, double x, double y, double w, double h, uint32_t c, double alpha = 1.0);
+void vgradient(cairo_t* cr, double x, double y, double w, double h, uint32_t top, uint32_t bottom,
+               double a_top = 1.0, double a_bottom = 1.0);
+
+// Paper: fibres, blotches and grain over a base tone.
+void washi(Canvas& c, uint32_t base, uint64_t seed, double strength = 1.0);
+// Fine grain added to the pixels of a rectangle (±amount per channel).
+void grain(Canvas& c, int amount, uint64_t seed);
+
+// Lettering; y is the top of the line box, align 0 left, 0.5 centre, 1 right. Answers the width.
+double text(cairo_t* cr, const char* utf8, const char* family, double px, double x, double y, uint32_t c,
+            double align = 0.0, double alpha = 1.0);
+// Text as a path at the current point rules of text() (for outlines and gradients).
+void text_path(cairo_t* cr, const char* utf8, const char* family, double px, double x, double y, double align = 0.0);
+double text_width(cairo_t* cr, const char* utf8, const char* family, double px);
+// A vertical line of characters centred on x, one every `pitch` pixels from y; the marks 、。
+// sit in the upper right of their cell as in vertical writing.
+void text_column(cairo_t* cr, const char* utf8, const char* family, double px, double x, double y, double pitch,
+                 uint32_t c, double alpha = 1.0);
+std::vector<std::string> utf8_chars(const char* s);
+
+// A ridge line from x0 to x1 around height `base`, filled down to `bottom` with an ink wash
+// that fades downward.
+void ridge(cairo_t* cr, Rng& rng, double x0, double x1, double base, double amp, double bottom, uint32_t c,
+           double alpha_top, double alpha_bottom, double rough = 1.0);
+// A horizontal mist band.
+void mist(cairo_t* cr, double y, double h, uint32_t c, double alpha);
+// A brush stroke along a path of points, width varying, with dry-brush streaks at its end.
+void brush_stroke(cairo_t* cr, Rng& rng, const std::vector<double>& xy, double width, uint32_t c, double alpha = 1.0);
+// Golden cloud bands of folding screens.
+void kasumi(cairo_t* cr, double x, double y, double w, double h, uint32_t c, double alpha);
+void sun(cairo_t* cr, double x, double y, double r, uint32_t c, double glow);
+void pine(cairo_t* cr, Rng& rng, double x, double y, double s, uint32_t trunk, uint32_t needles, int dir);
+// A keep on a stone base: foot at (cx, base_y), about 70 * s pixels high.
+void castle(cairo_t* cr, double cx, double base_y, double s, uint32_t wall, uint32_t roof, uint32_t stone);
+// Rows of wave arcs.
+void seigaiha(cairo_t* cr, double x, double y, double w, double h, double r, double row_h, uint32_t sea,
+              uint32_t line, uint32_t deep);
+// A nobori banner: pole at x, cloth hanging from top, width w, height h.
+void banner(cairo_t* cr, double x, double top, double w, double h, uint32_t cloth, uint32_t edge, double sway);
+void boat(cairo_t* cr, double x, double water, double s, uint32_t hull, uint32_t sail);
+void mon_tomoe(cairo_t* cr, double cx, double cy, double r, uint32_t c);
+void mon_waves(cairo_t* cr, double cx, double cy, double r, uint32_t c);
+void mon_bellflower(cairo_t* cr, double cx, double cy, double r, uint32_t c, uint32_t ground);
+void seal(cairo_t* cr, double x, double y, double s, const char* glyphs, uint32_t c);
+// The home islands as seen on a map: x = (lon - lon0) * k, y = (lat0 - lat) * k * 1.2.
+void islands_path(cairo_t* cr, double lon0, double lat0, double k);
+
+// Files the opening player reads: 16-bit uncompressed bitmaps, pixels right after the headers,
+// ordered dithering from the canvas' 8-bit channels.
+bool write_picture(const std::string& path, Canvas& c, bool dither = true);
+// A figure: the canvas' opaque part is the figure, the file holds the picture (black where the
+// background shows) above the mask (black where the figure covers, white elsewhere).
+bool write_figure(const std::string& path, Canvas& c);
+// A shade mask: black where the canvas is painted (alpha above half), white elsewhere.
+bool write_mask(const std::string& path, Canvas& c);
+
+}  // namespace op
