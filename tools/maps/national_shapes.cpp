@@ -9,6 +9,7 @@
 #include <cstring>
 #include <queue>
 
+#include "tools/maps/bays.h"
 #include "tools/maps/national.h"
 #include "tools/maps/noise.h"
 
@@ -102,7 +103,10 @@ struct Builder {
                 }
                 // Ragged coast: the threshold wanders at several scales.
                 double t = 0.36 + 0.30 * (fbm(x / 16.0, y / 16.0, 7, 4) - 0.5);
-                own(x, y) = (best >= 0 && sum > t) ? cc.k[best] : SEA;
+                // bays and inland seas, with a ragged shore
+                double bay = bay_depth(x + 0.5 + 4.0 * (fbm(x / 9.0, y / 9.0, 41, 3) - 0.5),
+                                       y + 0.5 + 4.0 * (fbm(x / 9.0, y / 9.0, 43, 3) - 0.5));
+                own(x, y) = (best >= 0 && sum > t && bay < 0) ? cc.k[best] : SEA;
             }
     }
 

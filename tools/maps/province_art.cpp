@@ -237,8 +237,8 @@ void road(cairo_t* cr, double ax, double ay, double bx, double by, uint32_t seed
     for (int pass = 0; pass < 2; ++pass) {
         cairo_move_to(cr, ax, ay);
         cairo_curve_to(cr, (ax + 2 * cx) / 3, (ay + 2 * cy) / 3, (bx + 2 * cx) / 3, (by + 2 * cy) / 3, bx, by);
-        if (pass == 0) { set_rgb(cr, 0x4A3522, 0.9); cairo_set_line_width(cr, 4.0); }
-        else { set_rgb(cr, storm ? 0xCFC7B8 : 0xD9B96E, 1.0); cairo_set_line_width(cr, 2.0); }
+        if (pass == 0) { set_rgb(cr, 0x4A3522, 0.75); cairo_set_line_width(cr, 3.2); }
+        else { set_rgb(cr, storm ? 0xCFC7B8 : 0xE2C98A, 1.0); cairo_set_line_width(cr, 1.4); }
         cairo_stroke(cr);
     }
 }
@@ -260,8 +260,9 @@ void sleet(cairo_t* cr, uint32_t seed) {
 Image province_picture(const Provinces& prov, const National& nat, const Castles& cs, const Layouts& lay, int k,
                        bool storm) {
     (void)prov;
+    (void)nat;
     const Layout& L = lay.kuni[k];
-    ViewMask mask = view_mask(nat, L.view, k);
+    const ViewMask& mask = L.mask;
     Scene s{mask, {}, {}, {}, uint32_t(1000 + k * 37)};
     s.dsea = distance_to([&](int x, int y) { return mask[size_t(y) * MAP_W + x] == 0; });
     s.dland = distance_to([&](int x, int y) { return mask[size_t(y) * MAP_W + x] != 0; });
@@ -298,8 +299,9 @@ Image province_picture(const Provinces& prov, const National& nat, const Castles
         for (uint16_t f : l.from)
             for (auto& a : L.castles)
                 if (a.siro == f) {
-                    double ex = l.vertical ? (l.x == 0 ? 0 : MAP_W) : l.x + 32.0;
-                    double ey = l.vertical ? l.y + 32.0 : (l.y == 0 ? 0 : MAP_H);
+                    // to the inner side of the label
+                    double ex = l.vertical ? (l.x == 0 ? LABEL_SHORT : MAP_W - LABEL_SHORT) : l.x + 32.0;
+                    double ey = l.vertical ? l.y + 32.0 : (l.y == 0 ? LABEL_SHORT : MAP_H - LABEL_SHORT);
                     road(cr, a.x + 24, a.y + 24, ex, ey, s.seed + 3, storm);
                 }
     if (storm) sleet(cr, s.seed);

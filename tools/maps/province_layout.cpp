@@ -161,7 +161,8 @@ bool layouts_build(const Provinces& prov, const National& nat, const Castles& cs
         }
 
         // Castles.
-        ViewMask mask = view_mask(nat, v, k);
+        L.mask = view_mask(nat, v, k);
+        const ViewMask& mask = L.mask;
         auto own_at = [&](int x, int y) {
             return x >= 0 && y >= 0 && x < MAP_W && y < MAP_H && mask[size_t(y) * MAP_W + x] == 2;
         };
@@ -196,7 +197,7 @@ bool layouts_build(const Provinces& prov, const National& nat, const Castles& cs
             for (auto& l : L.labels)
                 if (std::find(l.from.begin(), l.from.end(), s) != l.from.end()) {
                     double ax = l.x + (l.vertical ? 8 : 32), ay = l.y + (l.vertical ? 32 : 8);
-                    tx += 1.6 * ax; ty += 1.6 * ay; tw += 1.6;
+                    tx += 3.0 * ax; ty += 3.0 * ay; tw += 3.0;
                 }
             for (uint16_t t : cs.siro[s].route)
                 if (t != NONE16 && pos[t].first >= 0) { tx += pos[t].first + 24; ty += pos[t].second + 24; tw += 1; }

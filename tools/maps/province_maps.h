@@ -39,8 +39,12 @@ struct View {
     double nat_y(double my) const { return (my - oy) / scale + ny0; }
 };
 
+// What each pixel of a province map shows: 0 sea, 1 another province, 2 this province.
+using ViewMask = std::vector<uint8_t>;  // MAP_W * MAP_H, row-major
+
 struct Layout {
     View view;
+    ViewMask mask;
     std::vector<CastleSpot> castles;
     std::vector<LabelSpot> labels;
 };
@@ -49,8 +53,6 @@ struct Layouts {
     Layout kuni[KUNI_COUNT];
 };
 
-// What each pixel of a province map shows: 0 sea, 1 another province, 2 this province.
-using ViewMask = std::vector<uint8_t>;  // MAP_W * MAP_H, row-major
 ViewMask view_mask(const National& nat, const View& view, int kuni);
 
 bool layouts_build(const Provinces& prov, const National& nat, const Castles& castles, Layouts& out,
