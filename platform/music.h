@@ -23,7 +23,8 @@ void music_notify(int code);
 // Called once per main-loop pass: hands a piece's end, noticed by the audio thread, to
 // music_notify on the main thread.
 void music_poll();
-// Start the current piece again (after the screen mode changed and the device reopened).
+// Start again the piece that was current last (after a screen-mode switch, or when the
+// sound switch comes back on), even though music_stop ran in between.
 void music_restart_current();
 
 // The current piece (-1 when none) and its end action (0 when nothing plays).

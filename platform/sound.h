@@ -35,3 +35,9 @@ void click_sound();
 
 // File of effect n relative to the program directory (game path), e.g. "wav\\IDR_WAVE5.wav".
 const char* sound_file(int n);
+
+// The one failure of the run worth a message box: caption "DSERR:<step>" and its text, both
+// Shift-JIS, handed out once. Sound opens before the display can show a box, so the caller
+// shows it (dialog_open) once the display is up. False when there is none. It has also
+// gone to stderr.
+bool sound_error_take(const char** caption, const char** text);

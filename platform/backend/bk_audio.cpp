@@ -1,0 +1,340 @@
+#include "platform/backend/bk_audio.h"
+
+#include <SDL.h>
+#include <fluidsynth.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace bk {
+namespace {
+
+// The synthesiser renders in chunks this small so that a piece's end (and the jump back
+// for a loop) is found within 1.5 ms of where it falls.
+constexpr int CHUNK = 64;
+// synth.gain: FluidSynth's default of 0.2 is far too quiet for a General MIDI soundfont;
+// this sits the music a little under the effects, which are mixed at full level.
+constexpr double SYNTH_GAIN = 0.45;
+
+SDL_AudioDeviceID g_dev = 0;
+bool g_subsystem = false;
+
+struct Effect {
+    int16_t* data;  // interleaved stereo, mixer format
+    int frames;
+    int pos;        // next frame to mix
+    bool playing;
+};
+Effect g_fx[AUDIO_SLOTS];
+
+fluid_settings_t* g_settings = nullptr;
+fluid_synth_t* g_synth = nullptr;
+fluid_player_t* g_player = nullptr;
+bool g_synth_tried = false;
+bool g_loop = false;
+bool g_ended = false;        // the current piece reached its end (no loop)
+bool g_seek_pending = false; // a jump back to the start has not taken effect yet
+int g_loops = 0;
+std::atomic<bool> g_end_flag{false};
+
+// Mixer state shared with the audio thread is only touched under the device lock.
+struct Lock {
+    Lock() { if (g_dev) SDL_LockAudioDevice(g_dev); }
+    ~Lock() { if (g_dev) SDL_UnlockAudioDevice(g_dev); }
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+};
+
+void SDLCALL device_callback(void*, Uint8* stream, int len) {
+    audio_mix(reinterpret_cast<int16_t*>(stream), len / (int)(sizeof(int16_t) * AUDIO_CHANNELS));
+}
+
+bool file_present(const char* p) {
+    struct stat st;
+    return p && p[0] && ::stat(p, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void silence_fluid_logs() {
+    for (int level = 0; level < LAST_LOG_LEVEL; ++level)
+        fluid_set_log_function(level, nullptr, nullptr);
+}
+
+// After a chunk: has the piece reached its musical end? FluidSynth's own "done" status
+// comes a couple of seconds after the last event, so the tick count decides.
+void check_piece_end() {
+    if (!g_player || g_ended) return;
+    int total = fluid_player_get_total_ticks(g_player);
+    int cur = fluid_player_get_current_tick(g_player);
+    bool at_end = total > 0 && cur >= total;
+    if (fluid_player_get_status(g_player) == FLUID_PLAYER_DONE) at_end = true;
+    if (g_seek_pending) {
+        if (cur < total) g_seek_pending = false;
+        return;
+    }
+    if (!at_end) return;
+    if (g_loop && fluid_player_seek(g_player, 0) == FLUID_OK) {
+        g_seek_pending = true;
+        ++g_loops;
+        return;
+    }
+    g_ended = true;
+    g_end_flag.store(true);
+}
+
+void player_delete() {
+    if (!g_player) return;
+    fluid_player_stop(g_player);
+    delete_fluid_player(g_player);
+    g_player = nullptr;
+    if (g_synth) fluid_synth_all_sounds_off(g_synth, -1);
+}
+
+}  // namespace
+
+// ---- Device ------------------------------------------------------------------------------
+
+AudioOpen audio_open(bool headless) {
+    if (g_dev) return AUDIO_OPENED;
+    if (headless) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    if (!g_subsystem) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return AUDIO_NO_DRIVER;
+        g_subsystem = true;
+    }
+    SDL_AudioSpec want, have;
+    SDL_zero(want);
+    want.freq = AUDIO_RATE;
+    want.format = AUDIO_S16SYS;
+    want.channels = AUDIO_CHANNELS;
+    want.samples = 1024;
+    want.callback = device_callback;
+    // No allowed changes: SDL converts to the hardware, so our callback always sees
+    // the mixer format the effects were converted to.
+    g_dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (!g_dev) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        g_subsystem = false;
+        return AUDIO_FAILED;
+    }
+    synth_open();
+    SDL_PauseAudioDevice(g_dev, 0);
+    return AUDIO_OPENED;
+}
+
+void audio_close() {
+    if (g_dev) {
+        SDL_CloseAudioDevice(g_dev);
+        g_dev = 0;
+    }
+    if (g_subsystem) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        g_subsystem = false;
+    }
+}
+
+bool audio_is_open() { return g_dev != 0; }
+
+const char* audio_error() { return SDL_GetError(); }
+
+void audio_mix(int16_t* out, int frames) {
+    static float music[CHUNK * AUDIO_CHANNELS];
+    static int32_t acc[CHUNK * AUDIO_CHANNELS];
+    while (frames > 0) {
+        int n = frames < CHUNK ? frames : CHUNK;
+        int samples = n * AUDIO_CHANNELS;
+        if (g_synth) {
+            fluid_synth_write_float(g_synth, n, music, 0, 2, music, 1, 2);
+            check_piece_end();
+            for (int i = 0; i < samples; ++i) acc[i] = (int32_t)std::lrintf(music[i] * 32767.0f);
+        } else {
+            std::memset(acc, 0, sizeof(int32_t) * samples);
+        }
+        for (Effect& e : g_fx) {
+            if (!e.playing) continue;
+            int take = e.frames - e.pos < n ? e.frames - e.pos : n;
+            const int16_t* src = e.data + (size_t)e.pos * AUDIO_CHANNELS;
+            for (int i = 0; i < take * AUDIO_CHANNELS; ++i) acc[i] += src[i];
+            e.pos += take;
+            if (e.pos >= e.frames) e.playing = false;
+        }
+        for (int i = 0; i < samples; ++i) {
+            int32_t v = acc[i];
+            out[i] = (int16_t)(v > 32767 ? 32767 : v < -32768 ? -32768 : v);
+        }
+        out += samples;
+        frames -= n;
+    }
+}
+
+// ---- Effects -----------------------------------------------------------------------------
+
+EffectLoad effect_load(int slot, const char* path_utf8) {
+    if (slot < 0 || slot >= AUDIO_SLOTS) return EFFECT_MISSING;
+    effect_unload(slot);
+    if (!file_present(path_utf8)) return EFFECT_MISSING;
+    SDL_AudioSpec spec;
+    Uint8* wav = nullptr;
+    Uint32 len = 0;
+    if (!SDL_LoadWAV(path_utf8, &spec, &wav, &len)) return EFFECT_BAD_FORMAT;
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
+                          AUDIO_CHANNELS, AUDIO_RATE) < 0) {
+        SDL_FreeWAV(wav);
+        return EFFECT_BAD_FORMAT;
+    }
+    cvt.len = (int)len;
+    cvt.buf = static_cast<Uint8*>(SDL_malloc((size_t)len * cvt.len_mult + 16));
+    if (!cvt.buf) {
+        SDL_FreeWAV(wav);
+        return EFFECT_NO_MEMORY;
+    }
+    std::memcpy(cvt.buf, wav, len);
+    SDL_FreeWAV(wav);
+    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
+        SDL_free(cvt.buf);
+        return EFFECT_BAD_FORMAT;
+    }
+    int bytes = cvt.needed ? cvt.len_cvt : cvt.len;
+    Lock lock;
+    g_fx[slot].data = reinterpret_cast<int16_t*>(cvt.buf);
+    g_fx[slot].frames = bytes / (int)(sizeof(int16_t) * AUDIO_CHANNELS);
+    g_fx[slot].pos = 0;
+    g_fx[slot].playing = false;
+    return EFFECT_LOADED;
+}
+
+void effect_unload(int slot) {
+    if (slot < 0 || slot >= AUDIO_SLOTS || !g_fx[slot].data) return;
+    int16_t* data;
+    {
+        Lock lock;
+        data = g_fx[slot].data;
+        g_fx[slot] = Effect{};
+    }
+    SDL_free(data);
+}
+
+bool effect_loaded(int slot) { return slot >= 0 && slot < AUDIO_SLOTS && g_fx[slot].data; }
+
+bool effect_play(int slot) {
+    if (!effect_loaded(slot)) return false;
+    Lock lock;
+    g_fx[slot].pos = 0;
+    g_fx[slot].playing = g_fx[slot].frames > 0;
+    return true;
+}
+
+void effect_stop(int slot) {
+    if (!effect_loaded(slot)) return;
+    Lock lock;
+    g_fx[slot].playing = false;
+    g_fx[slot].pos = 0;
+}
+
+bool effect_playing(int slot) {
+    if (!effect_loaded(slot)) return false;
+    Lock lock;
+    return g_fx[slot].playing;
+}
+
+int effect_frames(int slot) { return effect_loaded(slot) ? g_fx[slot].frames : 0; }
+
+// ---- Music -------------------------------------------------------------------------------
+
+bool synth_open() {
+    if (g_synth) return true;
+    if (g_synth_tried) return false;
+    g_synth_tried = true;
+    const char* candidates[] = {std::getenv("KIVRA_SOUNDFONT"),
+                                "/usr/share/sounds/sf2/TimGM6mb.sf2",
+                                "/usr/share/sounds/sf2/FluidR3_GM.sf2"};
+    const char* font = nullptr;
+    for (const char* c : candidates)
+        if (file_present(c)) {
+            font = c;
+            break;
+        }
+    if (!font) {
+        std::fprintf(stderr, "kivra_vlt: no General MIDI soundfont found; music is silent\n");
+        return false;
+    }
+    silence_fluid_logs();
+    g_settings = new_fluid_settings();
+    if (!g_settings) return false;
+    fluid_settings_setnum(g_settings, "synth.sample-rate", AUDIO_RATE);
+    fluid_settings_setnum(g_settings, "synth.gain", SYNTH_GAIN);
+    fluid_settings_setint(g_settings, "synth.polyphony", 128);
+    fluid_settings_setint(g_settings, "synth.reverb.active", 1);
+    fluid_settings_setint(g_settings, "synth.chorus.active", 0);
+    fluid_settings_setstr(g_settings, "player.timing-source", "sample");
+    fluid_settings_setint(g_settings, "player.reset-synth", 1);
+    g_synth = new_fluid_synth(g_settings);
+    if (!g_synth || fluid_synth_sfload(g_synth, font, 1) == FLUID_FAILED) {
+        std::fprintf(stderr, "kivra_vlt: the soundfont %s does not load; music is silent\n", font);
+        if (g_synth) delete_fluid_synth(g_synth);
+        delete_fluid_settings(g_settings);
+        g_synth = nullptr;
+        g_settings = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void synth_close() {
+    Lock lock;
+    player_delete();
+    if (g_synth) delete_fluid_synth(g_synth);
+    if (g_settings) delete_fluid_settings(g_settings);
+    g_synth = nullptr;
+    g_settings = nullptr;
+    g_synth_tried = false;
+}
+
+bool synth_play(const char* path_utf8, bool loop) {
+    synth_stop();
+    if (!synth_open() || !file_present(path_utf8) || !fluid_is_midifile(path_utf8)) return false;
+    Lock lock;
+    g_player = new_fluid_player(g_synth);
+    if (!g_player) return false;
+    if (fluid_player_add(g_player, path_utf8) != FLUID_OK || fluid_player_play(g_player) != FLUID_OK) {
+        player_delete();
+        return false;
+    }
+    g_loop = loop;
+    g_ended = false;
+    g_seek_pending = false;
+    g_loops = 0;
+    g_end_flag.store(false);
+    return true;
+}
+
+void synth_stop() {
+    Lock lock;
+    player_delete();
+    g_ended = false;
+    g_seek_pending = false;
+    g_loops = 0;
+    g_end_flag.store(false);
+}
+
+bool synth_take_end() { return g_end_flag.exchange(false); }
+
+int synth_loops() {
+    Lock lock;
+    return g_loops;
+}
+
+int synth_tick() {
+    Lock lock;
+    return g_player ? fluid_player_get_current_tick(g_player) : 0;
+}
+
+int synth_total_ticks() {
+    Lock lock;
+    return g_player ? fluid_player_get_total_ticks(g_player) : 0;
+}
+
+}  // namespace bk

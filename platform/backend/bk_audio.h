@@ -1,0 +1,55 @@
+// The one audio device and its mixer: the music synthesiser (FluidSynth) renders first,
+// the sound effects are added on top, the sum is clipped to 16 bits. No SDL2_mixer.
+#pragma once
+#include <cstdint>
+
+namespace bk {
+
+// The mixer's format. The device is opened with it (SDL converts when the hardware
+// differs), and every effect is converted to it once when it is loaded.
+constexpr int AUDIO_RATE = 44100, AUDIO_CHANNELS = 2, AUDIO_SLOTS = 16;
+
+enum AudioOpen { AUDIO_OPENED, AUDIO_NO_DRIVER, AUDIO_FAILED };
+// Open the device (SDL's dummy driver when headless) and start its callback. Also brings
+// up the synthesiser when a soundfont exists. AUDIO_NO_DRIVER: no audio driver works here;
+// AUDIO_FAILED: the driver would not open a device.
+AudioOpen audio_open(bool headless);
+void audio_close();
+bool audio_is_open();
+// SDL's last error text (UTF-8), for a diagnostic line.
+const char* audio_error();
+
+// Render frames of interleaved stereo 16-bit samples: the music, then every sounding effect
+// added, clipped. The device callback calls it; tests call it directly without a device.
+void audio_mix(int16_t* out, int frames);
+
+// ---- Effects: one converted sample buffer per slot ------------------------------------
+enum EffectLoad { EFFECT_LOADED, EFFECT_MISSING, EFFECT_BAD_FORMAT, EFFECT_NO_MEMORY };
+EffectLoad effect_load(int slot, const char* path_utf8);
+void effect_unload(int slot);
+bool effect_loaded(int slot);
+// Start slot from its first sample (also when it still sounds). False when not loaded.
+bool effect_play(int slot);
+void effect_stop(int slot);
+bool effect_playing(int slot);
+// Length of a loaded effect in mixer frames (0 when not loaded).
+int effect_frames(int slot);
+
+// ---- Music: one MIDI piece at a time through the synthesiser --------------------------
+// Load the soundfont once: the first that exists of $KIVRA_SOUNDFONT, TimGM6mb, FluidR3_GM.
+// False (with one line on stderr, the first time) when there is none.
+bool synth_open();
+void synth_close();
+// Start the piece in path from its beginning, replacing what plays. With loop, the audio
+// thread takes the piece back to its start the moment it reaches its end (seamless).
+// False when there is no synthesiser or the file is missing or not a MIDI file.
+bool synth_play(const char* path_utf8, bool loop);
+void synth_stop();
+// True once when a piece played without loop has reached its musical end.
+bool synth_take_end();
+// How often the current piece went back to its start; its position in ticks.
+int synth_loops();
+int synth_tick();
+int synth_total_ticks();
+
+}  // namespace bk

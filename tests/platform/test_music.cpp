@@ -1,0 +1,152 @@
+// Music: end actions (stop, repeat, go on to piece 12), restarts, the sound switch, and the
+// levels of the real pieces — all rendered by the synthesiser into memory, no device.
+#include "platform/backend/bk_audio.h"
+#include "platform/music.h"
+#include "tests/platform/audio_fixture.h"
+#include "world/records.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace fx = audio_fixture;
+
+namespace {
+
+class Music : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!bk::synth_open()) GTEST_SKIP() << "no soundfont";
+        dir = fx::fresh_game_dir();
+        game.sound_on = 1;
+    }
+    void TearDown() override { music_stop(); }
+    // Render seconds of sound, handing piece ends to the game after every device-sized block
+    // as the main loop does; answers the seconds rendered when `until` became true.
+    template <class F>
+    double render(double seconds, F until) {
+        std::vector<int16_t> out(1024 * 2);
+        for (int done = 0; done < (int)(seconds * bk::AUDIO_RATE); done += 1024) {
+            bk::audio_mix(out.data(), 1024);
+            music_poll();
+            if (until()) return (done + 1024) / (double)bk::AUDIO_RATE;
+        }
+        return -1;
+    }
+    double render(double seconds) {
+        return render(seconds, [] { return false; });
+    }
+    std::string dir;
+};
+
+TEST_F(Music, BattlePieceGoesOnToTheSecondWhichRepeats) {
+    ASSERT_TRUE(fx::write(dir + "/mid/Kassen1.mid", fx::midi(480)));  // 0.5 s
+    ASSERT_TRUE(fx::write(dir + "/mid/Kassen2.mid", fx::midi(480, 67)));
+    music_play(MUSIC_KASSEN1);
+    ASSERT_EQ(music_current(), MUSIC_KASSEN1);
+    EXPECT_EQ(music_end_action(), 2);
+    double t = render(3.0, [] { return music_current() == MUSIC_KASSEN2; });
+    // The musical end, not the synthesiser's late "done" two seconds after.
+    EXPECT_GT(t, 0.45);
+    EXPECT_LT(t, 0.6);
+    EXPECT_EQ(music_end_action(), 1);
+    render(1.6);
+    EXPECT_EQ(music_current(), MUSIC_KASSEN2);
+    EXPECT_GE(bk::synth_loops(), 2);
+    EXPECT_LT(bk::synth_tick(), 480);
+}
+
+TEST_F(Music, WithTheSoundSwitchOffTheBattlePieceJustEnds) {
+    ASSERT_TRUE(fx::write(dir + "/mid/Kassen1.mid", fx::midi(480)));
+    ASSERT_TRUE(fx::write(dir + "/mid/Kassen2.mid", fx::midi(480, 67)));
+    music_play(MUSIC_KASSEN1);
+    game.sound_on = 0;
+    render(1.5);
+    EXPECT_EQ(music_current(), MUSIC_KASSEN1);
+    // And a stopping piece simply rests at its end.
+    ASSERT_TRUE(fx::write(dir + "/mid/Good.mid", fx::midi(240)));
+    music_play(MUSIC_GOOD);
+    render(1.0);
+    EXPECT_EQ(music_current(), MUSIC_GOOD);
+    EXPECT_EQ(bk::synth_loops(), 0);
+}
+
+TEST_F(Music, PlayIfOnObeysTheSwitchAndLeavesThePlayingPieceAlone) {
+    ASSERT_TRUE(fx::write(dir + "/mid/Kousin.mid", fx::midi(1920)));
+    ASSERT_TRUE(fx::write(dir + "/mid/Bad.mid", fx::midi(480)));
+    music_play_if_on(MUSIC_KOUSIN);
+    EXPECT_EQ(music_current(), MUSIC_KOUSIN);
+    render(0.5);
+    game.sound_on = 0;
+    music_play_if_on(MUSIC_BAD);
+    EXPECT_EQ(music_current(), MUSIC_KOUSIN);
+    EXPECT_GT(bk::synth_tick(), 300);
+}
+
+TEST_F(Music, PlayingThePlayingPieceStartsItAgain) {
+    ASSERT_TRUE(fx::write(dir + "/mid/Daimyo.mid", fx::midi(4800)));
+    music_play(MUSIC_DAIMYO);
+    render(1.0);
+    int before = bk::synth_tick();
+    EXPECT_GT(before, 700);
+    music_play(MUSIC_DAIMYO);
+    render(0.05);
+    EXPECT_LT(bk::synth_tick(), 100);
+}
+
+TEST_F(Music, StopForgetsThePieceButTheScreenSwitchBringsItBack) {
+    music_stop();  // nothing current: only the state is reset
+    EXPECT_EQ(music_current(), -1);
+    EXPECT_EQ(music_end_action(), 0);
+    ASSERT_TRUE(fx::write(dir + "/mid/Sengoku.mid", fx::midi(4800)));
+    music_play(MUSIC_SENGOKU);
+    render(0.5);
+    music_stop();
+    EXPECT_EQ(music_current(), -1);
+    EXPECT_EQ(bk::synth_total_ticks(), 0);
+    music_restart_current();
+    EXPECT_EQ(music_current(), MUSIC_SENGOKU);
+    EXPECT_EQ(music_end_action(), 1);
+}
+
+TEST_F(Music, AMissingFileLeavesTheGameSilent) {
+    music_play(MUSIC_ENDING);
+    EXPECT_EQ(music_current(), -1);
+    std::vector<int16_t> out(4096 * 2);
+    bk::audio_mix(out.data(), 4096);
+    for (int16_t x : out) ASSERT_EQ(x, 0);
+    music_play(99);
+    EXPECT_EQ(music_current(), -1);
+}
+
+// The generated pieces at the game's level: clearly audible, never clipped.
+TEST_F(Music, GeneratedPiecesSitBetweenSilenceAndClipping) {
+    std::string data = KIVRA_DATA_DIR;
+    if (!bk::file_exists((data + "/mid/Kassen2.mid").c_str())) GTEST_SKIP() << "no generated music";
+    program_dir_set(data.c_str());
+    for (int n : {MUSIC_KASSEN2, MUSIC_SENGOKU, MUSIC_KOUSIN}) {
+        SCOPED_TRACE(music_file(n));
+        music_play(n);
+        ASSERT_EQ(music_current(), n);
+        std::vector<int16_t> out(1024 * 2);
+        double sum = 0;
+        long count = 0, clipped = 0;
+        for (int b = 0; b < 12 * bk::AUDIO_RATE / 1024; ++b) {
+            bk::audio_mix(out.data(), 1024);
+            for (int16_t x : out) {
+                sum += (double)x * x;
+                clipped += x == 32767 || x == -32768;
+            }
+            count += (long)out.size();
+        }
+        double rms = std::sqrt(sum / (double)count);
+        EXPECT_EQ(clipped, 0);
+        EXPECT_GT(rms, 600.0);   // about -35 dB full scale
+        EXPECT_LT(rms, 8000.0);  // about -12 dB: room left for the effects
+        music_stop();
+    }
+}
+
+}  // namespace
