@@ -36,6 +36,22 @@ inline void bmp(const std::string& dir, const std::string& rel, int w, int h,
     bk::image_write_bmp(p.c_str(), px.data(), w, h);
 }
 
+// A fresh program directory and open pages without sheets, P0 shown and drawn on.
+inline bool open_pages(const std::string& dir) {
+    program_dir_set(dir.c_str());
+    if (!display_open_pages()) return false;
+    sprites_reset();
+    page_select(0, 0);
+    return true;
+}
+
+// Both pages filled, pixel (x, y) = f(x, y).
+inline void fill_pages(const std::function<uint32_t(int, int)>& f) {
+    for (int p = 0; p < 2; ++p)
+        for (int y = 0; y < PAGE_H; ++y)
+            for (int x = 0; x < PAGE_W; ++x) page_pixels(p)[y * PAGE_W + x] = f(x, y);
+}
+
 inline uint32_t at(int page, int x, int y) { return page_pixels(page)[y * PAGE_W + x]; }
 
 // Each cell of a sheet filled with one colour that tells its cell apart, its 1-pixel

@@ -16,14 +16,9 @@ protected:
     std::string dir;
     void SetUp() override {
         dir = fixture::temp_dir("display");
-        program_dir_set(dir.c_str());
-        ASSERT_TRUE(display_open_pages());
-        sprites_reset();
-        page_select(0, 0);
+        ASSERT_TRUE(fixture::open_pages(dir));
         shake_offset = 0;
-        for (int p = 0; p < 2; ++p)
-            for (int y = 0; y < PAGE_H; ++y)
-                for (int x = 0; x < PAGE_W; ++x) page_pixels(p)[y * PAGE_W + x] = BG + (uint32_t)y;
+        fixture::fill_pages([](int, int y) { return BG + (uint32_t)y; });
         // A 12 x 20 cursor: grey (key) outside a solid block at 2..9, 2..17.
         fixture::bmp(dir, "BMP/cursor.bmp", 12, 20, [](int x, int y) {
             return (x >= 2 && x <= 9 && y >= 2 && y <= 17) ? CURSOR_INK : 0x777777u;

@@ -16,12 +16,8 @@ protected:
     std::string dir;
     void SetUp() override {
         dir = fixture::temp_dir("sprites");
-        program_dir_set(dir.c_str());
-        ASSERT_TRUE(display_open_pages());
-        sprites_reset();
-        page_select(0, 0);
-        for (int p = 0; p < 2; ++p)
-            for (int i = 0; i < PAGE_W * PAGE_H; ++i) page_pixels(p)[i] = BG;
+        ASSERT_TRUE(fixture::open_pages(dir));
+        fixture::fill_pages([](int, int) { return BG; });
         // Two 8 x 8 cells: a one-pixel white (key) border around a coloured square.
         fixture::bmp(dir, "BMP/t.bmp", 16, 8, [](int x, int y) {
             return (x % 8 == 0 || y == 0) ? 0xFFFFFFu : fixture::cell_colour(x / 8);

@@ -15,10 +15,7 @@ protected:
     void SetUp() override {
         if (!text_open()) GTEST_SKIP() << "the bitmap font is not installed";
         dir = fixture::temp_dir("text");
-        program_dir_set(dir.c_str());
-        ASSERT_TRUE(display_open_pages());
-        sprites_reset();
-        page_select(0, 0);
+        ASSERT_TRUE(fixture::open_pages(dir));
         clear();
         vertical_step = 16;
     }
