@@ -33,6 +33,7 @@ Surface g_comp;
 bool g_primary_lost = false;
 bool g_open = false;
 bool g_full = false;
+bool g_full_given = false;   // the mode was set by display_full_set
 int g_shown = 0, g_draw = 0;          // current pages
 int g_choice_shown = 0, g_choice_draw = 0;  // remembered choice (survives close and open)
 bool g_dc = false;
@@ -108,7 +109,7 @@ bool display_open_pages() {
     std::memset(g_page_px, 0, sizeof g_page_px);
     std::memset(g_window_frame, 0, sizeof g_window_frame);
     std::memset(g_full_frame, 0, sizeof g_full_frame);
-    g_full = bk::window_is_full();
+    if (!g_full_given) g_full = bk::window_is_full();
     g_last_full = g_full;
     g_present_count = 0;
     g_open = true;
@@ -137,6 +138,7 @@ bool display_is_open() { return g_open; }
 
 void display_full_set(bool full) {
     g_full = full;
+    g_full_given = true;
     screen_changed = true;
 }
 

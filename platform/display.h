@@ -23,7 +23,7 @@ bool display_open_pages();
 void display_close(bool release_device);
 bool display_is_open();
 // Full screen composes a 640 x 480 frame with the cursor sprite; window mode shows 640 x 400.
-// display_open takes the mode from the window; tests may force it.
+// The mode is the one last given to display_full_set, or else the window's at display_open.
 void display_full_set(bool full);
 bool display_full_get();
 
