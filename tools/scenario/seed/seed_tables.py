@@ -314,8 +314,13 @@ def parse_gen(text, house_fam):
                 g["loyalty"] = int(f[1:])
             else:
                 raise SystemExit("bad flag " + f + " in " + e)
+        g["seq"] = len(seq_counter)
+        seq_counter.append(g)
         out.append(g)
     return out
+
+
+seq_counter = []
 
 
 def find_castle(name, house=None):
@@ -612,8 +617,8 @@ rows = []
 for i, h in enumerate(HOUSES):
     allgen = [g for g in table if g.get("house") == i and (g["head"] or g["fam_member"])]
     head = [g for g in allgen if g["head"]][0]
-    fam = [head] + sorted([g for g in allgen if not g["head"]],
-                          key=lambda g: (g["appear"] is not None, g["born"]))
+    # Precedence as the source lists them: the heir first.
+    fam = [head] + sorted([g for g in allgen if not g["head"]], key=lambda g: g["seq"])
     assert len(fam) <= 16
     allies = [house_index[a] for a in h[6]]
     rows.append([i, h[0], head["id"], house_level[i], h[3], h[4], h[5], h[1],

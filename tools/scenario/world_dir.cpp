@@ -1,0 +1,65 @@
+#include "tools/scenario/world_dir.h"
+
+#include "platform/backend/bk_file.h"
+#include "world/records.h"
+#include "world/system_image.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+struct TableFile {
+    const char* name;
+    void* data;
+    size_t size;
+};
+
+const TableFile TABLES[] = {
+    {"kuni21.bin", kuni, sizeof kuni},       {"siro21.bin", siro, sizeof siro},
+    {"daimyo21.bin", daimyo, sizeof daimyo}, {"busyo21.bin", busyo, sizeof busyo},
+    {"doku21.bin", doku, sizeof doku},
+};
+
+bool write(const std::string& dir, const char* name, const void* data, size_t size, std::string* error) {
+    std::string path = dir + "/" + name;
+    if (!bk::file_write(path.c_str(), data, size)) {
+        *error = path + ": cannot be written";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool world_dir_write_tables(const std::string& dir, std::string* error) {
+    for (const TableFile& t : TABLES)
+        if (!write(dir, t.name, t.data, t.size, error)) return false;
+    return true;
+}
+
+bool world_dir_write_scenario_system(const std::string& dir, int scenario_mode, std::string* error) {
+    uint8_t img[SCENARIO_SYSTEM_SIZE];
+    std::memset(img, NO_KUNI, sizeof img);  // bytes 2..21: no province listed
+    img[0] = (uint8_t)scenario_mode;
+    img[1] = 0;                             // not yet completed
+    return write(dir, "system.bin", img, sizeof img, error);
+}
+
+bool world_dir_write_empty_slot(const std::string& dir, std::string* error) {
+    uint8_t img[SYSTEM_BIN_SIZE];
+    system_image_empty(img);
+    return write(dir, "system.bin", img, sizeof img, error);
+}
+
+bool world_dir_read_tables(const std::string& dir, std::string* error) {
+    for (const TableFile& t : TABLES) {
+        std::string path = dir + "/" + t.name;
+        long n = bk::file_read(path.c_str(), t.data, t.size);
+        if (n != (long)t.size) {
+            *error = path + (n < 0 ? ": cannot be read" : ": shorter than its table");
+            return false;
+        }
+    }
+    return true;
+}
