@@ -1,0 +1,164 @@
+#include "tools/art/art_image.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace art {
+
+Canvas::Canvas(int w_, int h_) : w(w_), h(h_) {
+    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cr = cairo_create(surface);
+}
+
+Canvas::~Canvas() {
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+}
+
+namespace {
+
+struct Argb { uint32_t a, r, g, b; };
+
+Argb read_px(cairo_surface_t* s, int x, int y) {
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    int stride = cairo_image_surface_get_stride(s);
+    uint32_t v = *reinterpret_cast<const uint32_t*>(data + size_t(y) * stride + size_t(x) * 4);
+    return {v >> 24, (v >> 16) & 255, (v >> 8) & 255, v & 255};
+}
+
+uint32_t unpremultiply(const Argb& p) {
+    auto ch = [&](uint32_t c) { uint32_t v = (c * 255 + p.a / 2) / p.a; return v > 255 ? 255u : v; };
+    return (ch(p.r) << 16) | (ch(p.g) << 8) | ch(p.b);
+}
+
+}  // namespace
+
+Image image_opaque(const Canvas& c, uint32_t under) {
+    cairo_surface_flush(c.surface);
+    Image img(c.w, c.h);
+    uint32_t ur = (under >> 16) & 255, ug = (under >> 8) & 255, ub = under & 255;
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) {
+            Argb p = read_px(c.surface, x, y);
+            uint32_t inv = 255 - p.a;
+            uint32_t r = p.r + (ur * inv + 127) / 255, g = p.g + (ug * inv + 127) / 255,
+                     b = p.b + (ub * inv + 127) / 255;
+            img.at(x, y) = ((r > 255 ? 255 : r) << 16) | ((g > 255 ? 255 : g) << 8) | (b > 255 ? 255 : b);
+        }
+    return img;
+}
+
+Image image_keyed(const Canvas& c, uint32_t key) {
+    cairo_surface_flush(c.surface);
+    Image img(c.w, c.h, key);
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) {
+            Argb p = read_px(c.surface, x, y);
+            if (p.a < 128) continue;
+            uint32_t v = unpremultiply(p);
+            if (v == key) v ^= 0x000001;
+            img.at(x, y) = v;
+        }
+    return img;
+}
+
+void fill_holes(Image& img, uint32_t key) {
+    std::vector<char> outside(img.px.size(), 0);
+    std::vector<std::pair<int, int>> stack;
+    for (int x = 0; x < img.w; ++x) stack.push_back({x, 0}), stack.push_back({x, img.h - 1});
+    for (int y = 0; y < img.h; ++y) stack.push_back({0, y}), stack.push_back({img.w - 1, y});
+    while (!stack.empty()) {
+        auto [x, y] = stack.back();
+        stack.pop_back();
+        if (x < 0 || y < 0 || x >= img.w || y >= img.h) continue;
+        size_t i = size_t(y) * img.w + x;
+        if (outside[i] || img.px[i] != key) continue;
+        outside[i] = 1;
+        stack.push_back({x + 1, y});
+        stack.push_back({x - 1, y});
+        stack.push_back({x, y + 1});
+        stack.push_back({x, y - 1});
+    }
+    // fill holes from their drawn neighbours, repeating until every hole pixel has a colour
+    bool changed = true;
+    while (changed) {
+        changed = false;
+        for (int y = 0; y < img.h; ++y)
+            for (int x = 0; x < img.w; ++x) {
+                size_t i = size_t(y) * img.w + x;
+                if (img.px[i] != key || outside[i]) continue;
+                const int d[4][2] = {{-1, 0}, {0, -1}, {1, 0}, {0, 1}};
+                for (auto& o : d) {
+                    int nx = x + o[0], ny = y + o[1];
+                    if (nx < 0 || ny < 0 || nx >= img.w || ny >= img.h) continue;
+                    uint32_t v = img.at(nx, ny);
+                    if (v != key) {
+                        img.px[i] = v;
+                        changed = true;
+                        break;
+                    }
+                }
+            }
+    }
+}
+
+void blit(Image& dst, const Image& src, int x, int y) {
+    for (int j = 0; j < src.h; ++j)
+        for (int i = 0; i < src.w; ++i) {
+            int dx = x + i, dy = y + j;
+            if (dx >= 0 && dy >= 0 && dx < dst.w && dy < dst.h) dst.at(dx, dy) = src.at(i, j);
+        }
+}
+
+Image crop(const Image& src, int x, int y, int w, int h) {
+    Image out(w, h);
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) out.at(i, j) = src.at(x + i, y + j);
+    return out;
+}
+
+bool bmp_write(const std::string& path, const Image& img) {
+    const uint32_t row = (uint32_t(img.w) * 3 + 3) & ~3u;
+    const uint32_t data_size = row * uint32_t(img.h);
+    std::vector<unsigned char> out(54 + data_size, 0);
+    auto put16 = [&](size_t at, uint32_t v) { out[at] = v & 255; out[at + 1] = (v >> 8) & 255; };
+    auto put32 = [&](size_t at, uint32_t v) { put16(at, v & 0xFFFF); put16(at + 2, v >> 16); };
+    out[0] = 'B'; out[1] = 'M';
+    put32(2, uint32_t(out.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, uint32_t(img.w));
+    put32(22, uint32_t(img.h));
+    put16(26, 1);
+    put16(28, 24);
+    put32(34, data_size);
+    put32(38, 2835);
+    put32(42, 2835);
+    for (int y = 0; y < img.h; ++y) {
+        unsigned char* p = &out[54 + size_t(img.h - 1 - y) * row];
+        for (int x = 0; x < img.w; ++x) {
+            uint32_t v = img.at(x, y);
+            p[3 * x] = v & 255;
+            p[3 * x + 1] = (v >> 8) & 255;
+            p[3 * x + 2] = (v >> 16) & 255;
+        }
+    }
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+cairo_surface_t* surface_from_image(const Image& img) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, img.w, img.h);
+    cairo_surface_flush(s);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < img.h; ++y)
+        for (int x = 0; x < img.w; ++x)
+            *reinterpret_cast<uint32_t*>(data + size_t(y) * stride + size_t(x) * 4) = 0xFF000000u | img.at(x, y);
+    cairo_surface_mark_dirty(s);
+    return s;
+}
+
+}  // namespace art

@@ -1,0 +1,106 @@
+// kivra_artgen GAME_DIR CONTACT_PNG [UNIFONT_HEX]: writes every sprite sheet and picture into
+// GAME_DIR/BMP and a contact sheet of all of them to CONTACT_PNG.
+//
+// File names follow exactly what the game asks for: sheets are loaded as "BMP\\<name>" + ".bmp",
+// so they are written <name>.bmp; pictures are loaded as "BMP\\%s.BMP", so they are written
+// <name>.BMP (UTF-8 on disk for the two siege titles).
+#include "tools/art/art_draw.h"
+#include "tools/art/art_sheets.h"
+
+#include <cstdio>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+using namespace art;
+
+namespace {
+
+struct Named {
+    std::string file;
+    const Image* img;
+};
+
+bool write_contact(const std::string& path, const std::vector<Named>& all) {
+    // lay the images out in rows no wider than 1300 pixels, each with its file name above it
+    const int max_w = 1300, gap = 10, label = 14;
+    int x = gap, y = gap, row_h = 0, total_w = 0;
+    std::vector<std::pair<int, int>> at;
+    for (const Named& n : all) {
+        if (x + n.img->w > max_w && x > gap) {
+            x = gap;
+            y += row_h + gap + label;
+            row_h = 0;
+        }
+        at.push_back({x, y + label});
+        x += n.img->w + gap;
+        total_w = std::max(total_w, x);
+        row_h = std::max(row_h, n.img->h);
+    }
+    int total_h = y + row_h + gap + label;
+    Canvas c(total_w, total_h);
+    fill_rect(c.cr, 0, 0, total_w, total_h, 0x303030);
+    for (size_t i = 0; i < all.size(); ++i) {
+        text(c.cr, all[i].file.c_str(), "DejaVu Sans", 10, at[i].first, at[i].second - label + 1, 0xE0E0E0);
+        cairo_surface_t* s = surface_from_image(*all[i].img);
+        cairo_set_source_surface(c.cr, s, at[i].first, at[i].second);
+        cairo_paint(c.cr);
+        cairo_surface_destroy(s);
+    }
+    cairo_surface_flush(c.surface);
+    return cairo_surface_write_to_png(c.surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s GAME_DIR CONTACT_PNG [UNIFONT_HEX]\n", argv[0]);
+        return 2;
+    }
+    std::string dir = std::string(argv[1]) + "/BMP";
+    std::string unifont = argc > 3 ? argv[3] : "/usr/share/unifont/unifont_jp.hex";
+    ::mkdir(argv[1], 0755);
+    ::mkdir(dir.c_str(), 0755);
+
+    Image knji = sheet_knji_chr(unifont);  // loads the Unifont glyphs the axes also use
+    Image endmak = sheet_endmak();
+    std::vector<std::pair<std::string, Image>> sheets;
+    sheets.push_back({"cursor", sheet_cursor()});
+    sheets.push_back({"siro_chr", sheet_siro_chr()});
+    sheets.push_back({"siro_sita", sheet_siro_sita()});
+    sheets.push_back({"flag_charn", sheet_flag_charn()});
+    sheets.push_back({"knji_chr", knji});
+    sheets.push_back({"icon_chr", sheet_icon_chr(false)});
+    sheets.push_back({"icon_chrR", sheet_icon_chr(true)});
+    sheets.push_back({"tile_chr", sheet_tile_chr()});
+    sheets.push_back({"kuniPat", sheet_kuni_pat()});
+    sheets.push_back({"gun_chr", sheet_gun_chr()});
+    sheets.push_back({"tate", sheet_tate()});
+    sheets.push_back({"yoko", sheet_yoko()});
+    sheets.push_back({"senzyou", sheet_senzyou()});
+    sheets.push_back({"endmak", endmak});
+    std::vector<Picture> pictures = pictures_all(endmak);
+
+    std::vector<Named> all;
+    bool ok = true;
+    for (auto& s : sheets) {
+        std::string file = s.first + ".bmp";
+        ok = bmp_write(dir + "/" + file, s.second) && ok;
+        all.push_back({file, &s.second});
+    }
+    for (auto& p : pictures) {
+        std::string file = p.name + ".BMP";
+        ok = bmp_write(dir + "/" + file, p.img) && ok;
+        all.push_back({file, &p.img});
+    }
+    if (!ok) {
+        std::fprintf(stderr, "kivra_artgen: cannot write into %s\n", dir.c_str());
+        return 1;
+    }
+    if (!write_contact(argv[2], all)) {
+        std::fprintf(stderr, "kivra_artgen: cannot write %s\n", argv[2]);
+        return 1;
+    }
+    return 0;
+}
