@@ -271,6 +271,30 @@ for r in csv.DictReader(open(os.path.join(data_dir, "names.tsv"), encoding="utf-
     lists.setdefault(r["list"], []).append(r["value"])
 
 
+taken = set()
+for text in [h[7] for h in HOUSES] + [INDEPENDENTS, LATER, SHOGUN_PARTY]:
+    for e in text.split(";"):
+        t = e.split()
+        if not t:
+            continue
+        nm = t[1] if text is INDEPENDENTS else t[0]
+        taken.add(nm.replace(":", ""))
+for h in HOUSES:
+    for e in h[7].split(";"):
+        t = e.split()
+        if t and ":" not in t[0]:
+            taken.add(h[0] + t[0])
+
+
+def unique_given(fam, house_fam):
+    # A made-up vassal never shares his full name with anyone else in the table.
+    while True:
+        given = gen_given(house_fam)
+        if fam + given not in taken:
+            taken.add(fam + given)
+            return given
+
+
 def gen_given(house_fam):
     if rng.random() < 0.12:
         return rng.choice(lists["common"])
@@ -409,7 +433,7 @@ for i, h in enumerate(HOUSES):
             born = 1535 - (born - 1490)
             mil = max(1, min(15, int(rng.gauss(7, 2.6))))
             adm = max(1, min(15, int(rng.gauss(7, 2.6))))
-            g = dict(family=fam, given=gen_given(key), born=born, mil=mil, adm=adm, head=False,
+            g = dict(family=fam, given=unique_given(fam, key), born=born, mil=mil, adm=adm, head=False,
                      fam_member=False, appear=None, castle=c["name"], parent=None, akuni=None,
                      loyalty=None, historical=False, house=i, c=c)
             gl.append(g)
@@ -442,7 +466,7 @@ for c in castles:
         fam = lord[0]["family"] if lord and rng.random() < 0.6 else \
             rng.choice(lists["family%d" % prov[c["kuni"]]["region"]])
         born = 1495 + rng.randrange(40)
-        indep.append(dict(family=fam, given=gen_given(""), born=born,
+        indep.append(dict(family=fam, given=unique_given(fam, ""), born=born,
                           mil=max(1, min(14, int(rng.gauss(8, 2.5)))),
                           adm=max(1, min(14, int(rng.gauss(7, 2.5)))), head=False,
                           fam_member=False, appear=None, castle=c["name"], parent=None,
@@ -476,15 +500,15 @@ used = set()
 for f in fathers:
     if len(sons) >= n_sons:
         break
-    born = max(f["born"] + 20 + rng.randrange(14), 1537)
+    born = f["born"] + 20 + rng.randrange(20)
+    if born < 1537:
+        # Sons already grown by 1551 serve under their fathers' names; these are the younger.
+        born = 1537 + rng.randrange(25)
     appear = born + 15 + rng.randrange(2)
     if appear > 1595:
         continue
     key = HOUSES[f["house"]][0] if f["house"] != 255 else ""
-    given = gen_given(key)
-    if (f["family"], given) in used:
-        continue
-    used.add((f["family"], given))
+    given = unique_given(f["family"], key)
     sons.append(dict(family=f["family"], given=given, born=born, appear=appear,
                      mil=max(1, min(15, int(rng.gauss(7.5, 2.8)))),
                      adm=max(1, min(15, int(rng.gauss(7.5, 2.8)))), head=False, fam_member=False,
