@@ -23,21 +23,52 @@ const char slot_dirs[SLOT_COUNT][15] = {"log1.dat", "log2.dat", "log3.dat", "log
 const char* const phase_dirs[3] = {"ph_data\\ephase\\phase0.dat", "ph_data\\ephase\\phase1.dat",
                                    "ph_data\\ephase\\phase2.dat"};
 
-struct TableFile {
-    const char* name;
-    void* data;
-    size_t size;
-};
-const TableFile tables[] = {
-    {"kuni21.bin", kuni, sizeof kuni},          {"siro21.bin", siro, sizeof siro},
-    {"daimyo21.bin", daimyo, sizeof daimyo},    {"busyo21.bin", busyo, sizeof busyo},
-    {"doku21.bin", doku, sizeof doku},
-};
-
 const char* join(const char* dir, const char* file) {
     static char path[512];
     std::snprintf(path, sizeof path, "%s\\%s", dir, file);
     return path;
+}
+
+// A slot save is staged whole in this sub-directory first; its commit mark says that the
+// staged set is complete and is (being) copied over the slot's own files.
+const char* staged(const char* dir, const char* file) {
+    static char path[512];
+    std::snprintf(path, sizeof path, "%s\\.new\\%s", dir, file);
+    return path;
+}
+const char commit_mark[] = "commit";
+
+uint8_t g_system[SYSTEM_BIN_SIZE];  // system.bin of the save in progress
+uint8_t g_copy[76000 + 1];          // one staged file during recovery (the largest + 1)
+
+struct SetFile {
+    const char* name;
+    void* data;
+    size_t size;
+};
+const SetFile set_files[] = {
+    {"kuni21.bin", kuni, sizeof kuni},       {"siro21.bin", siro, sizeof siro},
+    {"daimyo21.bin", daimyo, sizeof daimyo}, {"busyo21.bin", busyo, sizeof busyo},
+    {"doku21.bin", doku, sizeof doku},       {"turn.bin", &history, sizeof history},
+    {"system.bin", g_system, sizeof g_system},  // last: it names the slot in the list
+};
+constexpr int TABLE_FILES = 5;  // the five table images lead the set
+static_assert(sizeof(Busyo) * BUSYO_COUNT + 1 == sizeof g_copy);
+
+// Writes the live world (and g_system) as the set of files; with stage, into the
+// staging sub-directory. Each file is replaced whole.
+bool write_set(const char* dir, bool stage) {
+    bool ok = true;
+    for (const SetFile& f : set_files)
+        ok = file_write_all(stage ? staged(dir, f.name) : join(dir, f.name), f.data, f.size) && ok;
+    return ok;
+}
+
+bool commit_set(const char* dir, uint8_t on) { return file_write_all(staged(dir, commit_mark), &on, 1); }
+
+bool committed(const char* dir) {
+    uint8_t mark = 0;
+    return file_read_some(staged(dir, commit_mark), &mark, 1) == 1 && mark == 1;
 }
 
 }  // namespace
@@ -48,26 +79,51 @@ const char* snapshot_dir_of_phase(int phase) {
     return phase >= GUNBI && phase <= SAKUSEN ? phase_dirs[phase - GUNBI] : nullptr;
 }
 
-// The files are written one by one, each through a temporary file renamed over the old
-// one, so no file is ever left half-written. system.bin goes last: until it is replaced
-// the slot list still shows the previous save.
+// A slot is saved all or nothing: the whole set is written into the staging directory,
+// then the commit mark is set, then the files are copied over the slot's own ones and the
+// mark cleared. An interruption before the mark leaves the previous save; after it, the
+// next reader finishes the copy (world_save_recover).
 bool world_save(const char* dir) {
     if (!dir) return false;
-    static uint8_t system[SYSTEM_BIN_SIZE];
-    system_image_build(system, rand_seed_get(), save_date(), save_time());
-    bool ok = true;
-    for (const TableFile& t : tables) ok = file_write_all(join(dir, t.name), t.data, t.size) && ok;
-    ok = file_write_all(join(dir, "turn.bin"), &history, sizeof history) && ok;
-    ok = file_write_all(join(dir, "system.bin"), system, sizeof system) && ok;
-    return ok;
+    system_image_build(g_system, rand_seed_get(), save_date(), save_time());
+    // The staging set of an earlier save must not be half-overwritten while it is marked.
+    world_save_recover(dir);
+    if (committed(dir) && !commit_set(dir, 0)) return false;
+    if (!write_set(dir, true) || !commit_set(dir, 1)) return false;
+    if (!write_set(dir, false)) return false;
+    commit_set(dir, 0);
+    return true;
 }
 
-bool world_snapshot(const char* dir) { return world_save(dir); }
+// Snapshots are rewritten every phase and never resumed from: each file is written whole,
+// without the staging step.
+bool world_snapshot(const char* dir) {
+    if (!dir) return false;
+    system_image_build(g_system, rand_seed_get(), save_date(), save_time());
+    return write_set(dir, false);
+}
+
+void world_save_recover(const char* dir) {
+    if (!dir || !committed(dir)) return;
+    bool whole = true;
+    for (const SetFile& f : set_files)
+        whole = whole && file_read_some(staged(dir, f.name), g_copy, sizeof g_copy) == (long)f.size;
+    if (whole) {
+        for (const SetFile& f : set_files) {
+            if (file_read_some(staged(dir, f.name), g_copy, sizeof g_copy) != (long)f.size ||
+                !file_write_all(join(dir, f.name), g_copy, f.size))
+                return;  // try again next time
+        }
+    }
+    // Copied, or a damaged staging set that must not replace the slot.
+    commit_set(dir, 0);
+}
 
 void world_load(const char* dir) {
     if (!dir) return;
+    world_save_recover(dir);
     if (world_positions_load_hook) world_positions_load_hook();
-    for (const TableFile& t : tables) file_read_some(join(dir, t.name), t.data, t.size);
+    for (int i = 0; i < TABLE_FILES; ++i) file_read_some(join(dir, set_files[i].name), set_files[i].data, set_files[i].size);
     int level = -1;
     if (game.phase_fresh == 0) {
         static uint8_t system[SYSTEM_BIN_SIZE];

@@ -17,11 +17,15 @@ extern void (*world_positions_load_hook)();
 // Set by the panels: redraws the information panels with the loaded phase highlighted.
 extern void (*world_panels_redraw_hook)();
 
-// Writes the world into the directory (created when missing). Each file is replaced
-// whole; system.bin, which marks the slot, is written last. False when a file failed.
+// Writes the world into the directory (created when missing), all or nothing: staged in
+// "<dir>\\.new" and committed. False when the save did not complete (the slot then holds
+// the previous save, or the new one once a reader has finished the copy).
 bool world_save(const char* dir);
-// world_save with the clock read now (after each of the player's command phases).
+// Writes the world after one of the player's command phases, each file replaced whole.
 bool world_snapshot(const char* dir);
+// Finishes a committed save that was interrupted while its files were being copied.
+// world_load and the slot list call it before reading a slot.
+void world_save_recover(const char* dir);
 // Reads a world directory: with phase_fresh 0 a slot (its system.bin and turn.bin, the
 // random state restored), with 1 the scenario (seeded from the clock). Missing or short
 // files leave the rest as it was; out-of-range values read are repaired to "none".

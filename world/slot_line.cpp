@@ -59,6 +59,7 @@ namespace {
 long slot_image(int slot, uint8_t (&img)[SYSTEM_BIN_SIZE]) {
     const char* dir = slot_dir(slot);
     if (!dir) return -1;
+    world_save_recover(dir);
     char name[64];
     std::snprintf(name, sizeof name, "%s\\system.bin", dir);
     return file_read_some(name, img, sizeof img);

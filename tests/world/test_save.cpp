@@ -180,6 +180,68 @@ TEST_F(SaveTest, SaveThenLoadRestoresEverythingAndTheRandomSequence) {
     for (int v : expected) EXPECT_EQ(rand15(), v);
 }
 
+// The files of a save of the live world, written by hand into the staging directory of
+// slot 3 as an interrupted save leaves them.
+void stage_by_hand(uint8_t commit, const char* short_file = nullptr) {
+    uint8_t img[SYSTEM_BIN_SIZE];
+    system_image_build(img, 99, 0, 0);
+    struct F {
+        const char* name;
+        const void* data;
+        size_t size;
+    } files[] = {{"kuni21.bin", kuni, sizeof kuni},       {"siro21.bin", siro, sizeof siro},
+                 {"daimyo21.bin", daimyo, sizeof daimyo}, {"busyo21.bin", busyo, sizeof busyo},
+                 {"doku21.bin", doku, sizeof doku},       {"turn.bin", &history, sizeof history},
+                 {"system.bin", img, sizeof img}};
+    for (const F& f : files) {
+        bool cut = short_file && std::strcmp(short_file, f.name) == 0;
+        put_file(std::string("log3.dat/.new/") + f.name, f.data, cut ? f.size / 2 : f.size);
+    }
+    put_file("log3.dat/.new/commit", &commit, 1);
+}
+
+struct Interrupted {
+    uint8_t commit;
+    const char* short_file;
+    bool new_save_wins;
+};
+
+TEST_F(SaveTest, AnInterruptedSaveIsAllOrNothing) {
+    const Interrupted cases[] = {
+        {0, nullptr, false},        // stopped while staging: the old save stays
+        {1, nullptr, true},         // stopped while copying: the reader finishes the copy
+        {1, "busyo21.bin", false},  // a damaged staging set never replaces the slot
+    };
+    for (const Interrupted& c : cases) {
+        busy_world();
+        game.year = 1570;
+        ASSERT_TRUE(world_save(slot_dir(3)));
+        game.year = 1580;
+        busyo[11].soldiers = 44;
+        stage_by_hand(c.commit, c.short_file);
+
+        char row[128];
+        ASSERT_TRUE(slot_line(3, row, sizeof row));
+        EXPECT_NE(std::string(row).find(c.new_save_wins ? "1580" : "1570"), std::string::npos) << row;
+        scramble_state();
+        game.phase_fresh = 0;
+        world_load(slot_dir(3));
+        EXPECT_EQ(game.year, c.new_save_wins ? 1580 : 1570);
+        EXPECT_EQ(busyo[11].soldiers, c.new_save_wins ? 44 : 20);
+        uint8_t mark = 9;
+        EXPECT_EQ(file_read_some("log3.dat\\.new\\commit", &mark, 1), 1);
+        EXPECT_EQ(mark, 0);
+
+        // The next save goes through whatever was left behind.
+        busy_world();
+        game.year = 1590;
+        ASSERT_TRUE(world_save(slot_dir(3)));
+        game.phase_fresh = 0;
+        world_load(slot_dir(3));
+        EXPECT_EQ(game.year, 1590);
+    }
+}
+
 TEST_F(SaveTest, FrameStyleFollowsLevelAndCourtVictory) {
     struct Case {
         uint8_t level, court, style;
@@ -188,7 +250,7 @@ TEST_F(SaveTest, FrameStyleFollowsLevelAndCourtVictory) {
         busy_world();
         daimyo[1].level = c.level;
         game.court_victory = c.court;
-        ASSERT_TRUE(world_save(slot_dir(3)));
+        ASSERT_TRUE(world_snapshot(slot_dir(3)));
         game.frame_style = 9;
         daimyo[1].level = 0;
         game.phase_fresh = 0;
