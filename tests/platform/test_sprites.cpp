@@ -268,3 +268,31 @@ TEST_F(Sprites, ScrollBannerEdgeStopsAtX487) {
 }
 
 }  // namespace
+
+// The shipped sheets (when the build has generated them): every definition the game uses is
+// cut from inside its sheet, and the keyed sheets really use their key around the sprites.
+TEST(ShippedSheets, EveryDefinitionLiesInsideItsSheet) {
+    std::string data = KIVRA_DATA_DIR;
+    if (!std::filesystem::exists(data + "/BMP/cursor.bmp") || !std::filesystem::exists(data + "/zMap"))
+        GTEST_SKIP() << "the game data has not been generated in " << data;
+    program_dir_set(data.c_str());
+    ASSERT_TRUE(display_open());
+    EXPECT_EQ(bitmap_slot_count, 23);
+    int defined = 0;
+    for (int n = 0; n < SPRITE_DEFS; ++n) {
+        const SpriteDef& d = sprite_defs[n];
+        if (!d.surface) continue;
+        ++defined;
+        EXPECT_GE(d.left, 0) << n;
+        EXPECT_GE(d.top, 0) << n;
+        EXPECT_LE(d.right, d.surface->w) << n;
+        EXPECT_LE(d.bottom, d.surface->h) << n;
+    }
+    EXPECT_EQ(defined, 2048 - 64 - 564);
+    // The arrow's tip is the cursor's top-left pixel; beside it lies the grey key.
+    EXPECT_EQ(bitmap_slots[0]->px[11], KEY_GREY);
+    int provinces = 0;
+    for (uint8_t b : zen_map) provinces += b != 255;
+    EXPECT_GT(provinces, 10000);
+    display_close(true);
+}
