@@ -45,6 +45,7 @@ std::string trim(std::string s) {
 }  // namespace
 
 void names_set_family4(const std::vector<Family4>& family4) { g_family4 = family4; }
+const std::vector<Family4>& scenario_family4_names() { return g_family4; }
 
 std::string kuni_name_utf8(int k) { return trim(utf8_of(kuni[k].name, sizeof kuni[k].name)); }
 std::string siro_name_utf8(int c) { return trim(utf8_of(siro[c].name, sizeof siro[c].name)); }

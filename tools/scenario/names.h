@@ -7,6 +7,7 @@
 #include <vector>
 
 void names_set_family4(const std::vector<Family4>& family4);
+const std::vector<Family4>& scenario_family4_names();
 std::string kuni_name_utf8(int k);
 std::string siro_name_utf8(int c);
 std::string busyo_family_utf8(int g);

@@ -397,6 +397,21 @@ std::string scenario_summary() {
           << (allies.empty() ? "-" : allies) << " |\n";
     }
     o << "\nAges are those of spring 1551, after the first update.\n\n"
+      << "## Family names of four characters\n\n"
+      << "A name's family part holds six bytes, so these are stored as three glyphs of the game's own\n"
+      << "glyph set (0xEB followed by the code); the house-choice labels print the plain spelling.\n\n"
+      << "| Family | Glyph codes | Generals |\n|---|---|---|\n";
+    for (const Family4& f : scenario_family4_names()) {
+        int n = 0;
+        for (int g = 0; g < BUSYO_COUNT; ++g)
+            if ((uint8_t)busyo[g].name[0] == 0xEB && (uint8_t)busyo[g].name[1] == f.codes[0] &&
+                (uint8_t)busyo[g].name[3] == f.codes[1] && (uint8_t)busyo[g].name[5] == f.codes[2])
+                ++n;
+        char codes[32];
+        std::snprintf(codes, sizeof codes, "EB%02X EB%02X EB%02X", f.codes[0], f.codes[1], f.codes[2]);
+        o << "| " << f.plain << " | " << codes << " | " << n << " |\n";
+    }
+    o << "\n"
       << "## Provinces\n\n"
       << "| # | Province | Region | Koku (万石) | Town | Castles | Ruler | Houses holding castles | Local lords |\n"
       << "|---|---|---|---|---|---|---|---|---|\n";
