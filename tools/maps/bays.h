@@ -7,4 +7,7 @@ namespace maps {
 // negative outside every bay.
 double bay_depth(double x, double y);
 
+// Inside the outline of Honshu, Shikoku (with Awaji) or Kyushu, placed on the national map.
+bool coast_inside(double x, double y);
+
 }  // namespace maps

@@ -57,8 +57,9 @@ int main(int argc, char** argv) {
         std::string name = name_compact(prov.name[k]);
         ok = write_file(out + "/map/" + name + "_A.BMP", bmp24_encode(normal)) && ok;
         ok = write_file(out + "/map1/" + name + ".BMP", bmp24_encode(storm)) && ok;
-        if (k == 2 || k == 24 || k == 33 || k == 52 || k == 8) shown.push_back(std::move(normal));
-        if (k == 24) shown.push_back(std::move(storm));
+        if (k == 2 || k == 24 || k == 33 || k == 52 || k == 8 || k == 57)
+            shown.push_back(province_preview(normal, prov, castles, layouts->kuni[k]));
+        if (k == 24) shown.push_back(province_preview(storm, prov, castles, layouts->kuni[k]));
     }
     if (!sheet.empty()) ok = contact_sheet(sheet, picture, variant_sheet(*nat, 0), shown) && ok;
     if (!ok) { std::fprintf(stderr, "kivra_mapgen: writing under %s failed\n", out.c_str()); return 1; }

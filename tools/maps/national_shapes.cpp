@@ -102,11 +102,14 @@ struct Builder {
                     if (best < 0 || cc.fo[i] > cc.fo[best]) best = i;
                 }
                 // Ragged coast: the threshold wanders at several scales.
-                double t = 0.36 + 0.30 * (fbm(x / 16.0, y / 16.0, 7, 4) - 0.5);
+                double t = 0.24 + 0.26 * (fbm(x / 16.0, y / 16.0, 7, 4) - 0.5);
+                double cx = x + 0.5 + 5.0 * (fbm(x / 12.0, y / 12.0, 45, 4) - 0.5);
+                double cy = y + 0.5 + 5.0 * (fbm(x / 12.0, y / 12.0, 47, 4) - 0.5);
+                bool coast = coast_inside(cx, cy);
                 // bays and inland seas, with a ragged shore
                 double bay = bay_depth(x + 0.5 + 4.0 * (fbm(x / 9.0, y / 9.0, 41, 3) - 0.5),
                                        y + 0.5 + 4.0 * (fbm(x / 9.0, y / 9.0, 43, 3) - 0.5));
-                own(x, y) = (best >= 0 && sum > t && bay < 0) ? cc.k[best] : SEA;
+                own(x, y) = (best >= 0 && sum > t && bay < 0 && coast) ? cc.k[best] : SEA;
             }
     }
 
@@ -223,7 +226,7 @@ struct Builder {
         int made = 0;
         for (int a = 0; a < KUNI_COUNT; ++a)
             for (int b : prov.neighbours[a]) {
-                if (b < a || touching(a, b)) continue;
+                if (b < a || strait_pair(a, b) || touching(a, b)) continue;
                 int best = 1 << 30, ax = 0, ay = 0, bx = 0, by = 0;
                 const Rect& ra = rect[a];
                 const Rect& rb = rect[b];
@@ -309,6 +312,28 @@ struct Builder {
                         }
                 }
         return made;
+    }
+
+    // Cut back one-pixel spurs that stick out into the sea.
+    void prune() {
+        for (int round = 0; round < 40; ++round) {
+            int cut = 0;
+            for (int y = 0; y < NAT_H; ++y)
+                for (int x = 0; x < NAT_W; ++x) {
+                    int k = own(x, y);
+                    if (k == SEA) continue;
+                    int same = 0, sea = 0;
+                    const int d[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+                    for (auto& e : d) {
+                        int nx = x + e[0], ny = y + e[1];
+                        int o = (nx < 0 || ny < 0 || nx >= NAT_W || ny >= NAT_H) ? SEA : own(nx, ny);
+                        same += o == k;
+                        sea += o == SEA;
+                    }
+                    if (same <= 1 && sea >= 2) { own(x, y) = SEA; ++cut; }
+                }
+            if (cut == 0) break;
+        }
     }
 
     // Sea closed in by land (not reached from the map edge) becomes land of a province that
@@ -410,6 +435,7 @@ void national_build(const Provinces& prov, National& nat) {
     b.seal();
     b.fill_enclosed();
     b.separate();
+    b.prune();
     b.connect();
     b.relief();
 }

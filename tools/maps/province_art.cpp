@@ -232,7 +232,7 @@ void road(cairo_t* cr, double ax, double ay, double bx, double by, uint32_t seed
     double mx = (ax + bx) / 2, my = (ay + by) / 2;
     double dx = bx - ax, dy = by - ay, len = std::hypot(dx, dy);
     if (len < 1) return;
-    double bend = (hash01(int(ax), int(by), seed) - 0.5) * 0.35 * len;
+    double bend = std::clamp((hash01(int(ax), int(by), seed) - 0.5) * 0.3 * len, -14.0, 14.0);
     double cx = mx - dy / len * bend, cy = my + dx / len * bend;
     for (int pass = 0; pass < 2; ++pass) {
         cairo_move_to(cr, ax, ay);

@@ -66,3 +66,11 @@ Image province_picture(const Provinces& prov, const National& nat, const Castles
                        int kuni, bool storm);
 
 }  // namespace maps
+
+namespace maps {
+
+// For review only: what the game draws over a province map (castle boxes with their names,
+// route labels "至<province>"), painted onto a copy of the picture.
+Image province_preview(const Image& picture, const Provinces& prov, const Castles& castles, const Layout& layout);
+
+}  // namespace maps

@@ -99,8 +99,9 @@ TEST_F(GeneratedMaps, EveryPieceIsOneFourConnectedRegion) {
     }
 }
 
-// Provinces that touch on the map are neighbours; neighbours touch, or face each other across
-// a narrow strait.
+// Provinces that touch on the map are neighbours. Neighbours share a border or at least meet
+// at a corner where a third province comes between; neighbours across a strait face each
+// other over a narrow sea.
 TEST_F(GeneratedMaps, KuniAtAdjacencyMatchesTheNeighbourLists) {
     bool touch[KUNI_COUNT][KUNI_COUNT] = {};
     for (int y = 116; y <= 355; ++y)
@@ -118,15 +119,16 @@ TEST_F(GeneratedMaps, KuniAtAdjacencyMatchesTheNeighbourLists) {
                 EXPECT_TRUE(prov.adjacent(a, b)) << a << " and " << b << " touch but are no neighbours";
             }
             if (!prov.adjacent(a, b) || touch[a][b]) continue;
+            const int reach = strait_pair(a, b) ? 24 : 3;
             int best = 1 << 30;
             for (int x = 0; x < 640; ++x)
                 for (int y = 116; y <= 355; ++y) {
                     if (kuni_at(zen, x, y) != a) continue;
-                    for (int dy = -12; dy <= 12; ++dy)
-                        for (int dx = -12; dx <= 12; ++dx)
+                    for (int dy = -reach; dy <= reach; ++dy)
+                        for (int dx = -reach; dx <= reach; ++dx)
                             if (kuni_at(zen, x + dx, y + dy) == b) best = std::min(best, dx * dx + dy * dy);
                 }
-            EXPECT_LE(best, 144) << "neighbours " << a << " and " << b << " lie far apart";
+            EXPECT_LE(best, reach * reach) << "neighbours " << a << " and " << b << " lie apart";
         }
 }
 
