@@ -14,6 +14,7 @@ SDL_Window* g_window = nullptr;
 SDL_Renderer* g_renderer = nullptr;
 SDL_Texture* g_texture = nullptr;
 uint16_t g_top_down[kScreenW * kScreenH];  // the upload copy: no allocation while playing
+bool g_png_ready = false;
 
 void flip(const Frame& f, uint16_t* out)
 {
@@ -64,6 +65,9 @@ void screen_close()
     g_renderer = nullptr;
     g_window = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (g_png_ready)
+        IMG_Quit();
+    g_png_ready = false;
 }
 
 void screen_show(const Frame& frame)
@@ -113,6 +117,9 @@ uint32_t screen_ticks() { return SDL_GetTicks(); }
 
 bool screen_write_png(const Frame& frame, const char* path)
 {
+    // Keeps the PNG codec loaded between shots instead of loading it for each one.
+    if (!g_png_ready)
+        g_png_ready = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
     std::vector<uint32_t> rgb(size_t(kScreenW) * kScreenH);
     for (int y = 0; y < kScreenH; ++y)
         for (int x = 0; x < kScreenW; ++x)
