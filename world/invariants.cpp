@@ -84,7 +84,7 @@ int world_check(char* report, size_t size) {
 
     for (int k = 0; k < KUNI_COUNT; ++k) {
         const Kuni& p = kuni[k];
-        if (p.siro_first > p.siro_last || p.siro_last >= SIRO_COUNT)
+        if (p.siro_first > p.siro_last || p.siro_last >= SIRO_COUNT || p.siro_last - p.siro_first >= KUNI_SIRO_MAX)
             problem(r, "kuni %d: castle range %u..%u", k, p.siro_first, p.siro_last);
         else
             for (int c = p.siro_first; c <= p.siro_last; ++c)

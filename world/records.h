@@ -22,6 +22,7 @@ constexpr int DOKU_COUNT = 254;       // independent slots 0..253
 constexpr int MEMBER_SLOTS = 254;     // entries of Daimyo.members
 constexpr int MEMBER_USED = 252;      // houses only ever use member slots 0..251
 constexpr int GARRISON_SIZE = 6;      // entries of Siro.garrison and Siro.attackers
+constexpr int KUNI_SIRO_MAX = 16;    // castles of one province (the province map's places)
 constexpr int ROUTE_COUNT = 5;
 constexpr int NEIGHBOR_COUNT = 8;
 constexpr int FAMILY_COUNT = 16;

@@ -63,9 +63,11 @@ int world_sanitize() {
         Kuni& p = kuni[k];
         terminate(p.name, sizeof p.name);
         index_or_none(p.ruler, HOUSE_COUNT, NO_HOUSE);
+        // A province keeps at least one and at most KUNI_SIRO_MAX castles of the table, so
+        // loops and counts over its range stay inside the castle table and its map.
         if (p.siro_last >= SIRO_COUNT) fix<uint16_t>(p.siro_last, SIRO_COUNT - 1);
-        // A range that runs backwards holds no castle; loops over it do nothing.
-        if (p.siro_first >= SIRO_COUNT) fix<uint16_t>(p.siro_first, SIRO_COUNT - 1);
+        if (p.siro_first > p.siro_last) fix(p.siro_first, p.siro_last);
+        if (p.siro_last - p.siro_first >= KUNI_SIRO_MAX) fix<uint16_t>(p.siro_last, p.siro_first + KUNI_SIRO_MAX - 1);
         for (auto& n : p.neighbors) index_or_none(n, KUNI_COUNT, NO_KUNI);
         if (p.region >= REGION_COUNT) fix<uint8_t>(p.region, 0);
         if (p.control > 100) fix<uint8_t>(p.control, 100);

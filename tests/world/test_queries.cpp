@@ -282,6 +282,11 @@ TEST_F(World, InvariantCheckerFindsBrokenWorlds) {
         {"allies", [] { daimyo[0].allies[0] = NO_HOUSE; daimyo[0].allies[1] = 1; }},
         {"holder", [] { siro[4].holder = 5; }},
         {"range", [] { kuni[1].siro_last = 5; }},
+        {"long range", [] {
+             kuni[4].siro_first = 100;  // 17 castles nobody else holds
+             kuni[4].siro_last = 116;
+             for (int c = 100; c <= 116; ++c) siro[c].kuni = 4;
+         }},
         {"twice", [] { doku[5] = 10; }},
     };
     for (const Break& b : breaks) {

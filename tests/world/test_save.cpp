@@ -428,8 +428,8 @@ bool idx(T v, int count, T none) { return v < count || v == none; }
 ::testing::AssertionResult indices_in_range() {
     for (int k = 0; k < KUNI_COUNT; ++k) {
         const Kuni& p = kuni[k];
-        if (!idx<uint8_t>(p.ruler, HOUSE_COUNT, NO_HOUSE) || p.siro_first >= SIRO_COUNT ||
-            p.siro_last >= SIRO_COUNT || p.region >= REGION_COUNT || !std::memchr(p.name, 0, sizeof p.name))
+        if (!idx<uint8_t>(p.ruler, HOUSE_COUNT, NO_HOUSE) || p.siro_first > p.siro_last ||
+            p.siro_last >= SIRO_COUNT || p.siro_last - p.siro_first >= KUNI_SIRO_MAX || p.region >= REGION_COUNT || !std::memchr(p.name, 0, sizeof p.name))
             return ::testing::AssertionFailure() << "kuni " << k;
         for (uint8_t n : p.neighbors)
             if (!idx<uint8_t>(n, KUNI_COUNT, NO_KUNI)) return ::testing::AssertionFailure() << "kuni nb " << k;
