@@ -62,7 +62,8 @@ struct Pen {
         cairo_fill(cr);
     }
     void kanji(const char* s, double px, uint32_t c, double dy = 0) {
-        text(cr, s, FONT_BRUSH, px, 16, 16 - px * 0.62 + dy, c, 0.5);
+        // outlined in its own colour: the brush strokes carry at 32 pixels
+        text_outlined(cr, s, FONT_BRUSH, px, 16, 16 - px * 0.62 + dy, c, c, 1.3, 0.5);
     }
 };
 
@@ -364,13 +365,18 @@ void pictogram(Pen& p, int n) {
         }
         break;
     }
-    case 38:  // spears inside a turning arrow
-        p.line(9, 24, 23, 8, 1.8, pal::WOOD_D);
-        p.line(9, 8, 23, 24, 1.8, pal::WOOD_D);
-        p.ink(2.2, pal::VERM);
-        cairo_arc(cr, 16, 16, 12, 0.3, 2 * M_PI - 0.6);
+    case 38:  // crossed spears ringed by a turning arrow: the battle runs by itself
+        p.line(10, 23, 22, 9, 2.0, pal::WOOD_D);
+        p.line(10, 9, 22, 23, 2.0, pal::WOOD_D);
+        rgb(cr, pal::STONE_D);
+        p.poly({{22, 9}, {24.5, 6}, {23.5, 10}});
+        cairo_fill(cr);
+        p.poly({{10, 9}, {7.5, 6}, {8.5, 10}});
+        cairo_fill(cr);
+        p.ink(2.4, pal::INDIGO);
+        cairo_arc(cr, 16, 16, 12.5, M_PI * 0.75, M_PI * 2.25);
         cairo_stroke(cr);
-        p.arrow(26, 9, 28.5, 13, 1.5, pal::VERM, 6);
+        p.arrow(26.5, 22, 24, 26.5, 2.0, pal::INDIGO, 6);
         break;
     case 39:  // commander's baton with paper tassels
         p.line(8, 26, 20, 10, 2.4, pal::WOOD_D);
@@ -438,20 +444,25 @@ void pictogram(Pen& p, int n) {
         }
         break;
     case 52:  // turning back
-        p.ink(3, pal::INK);
-        cairo_arc(cr, 14, 16, 8, -M_PI / 2, M_PI / 2);
+        p.ink(3.2, pal::INK);
+        cairo_move_to(cr, 6, 9);
+        cairo_line_to(cr, 19, 9);
+        cairo_arc(cr, 19, 16, 7, -M_PI / 2, M_PI / 2);
+        cairo_line_to(cr, 12, 23);
         cairo_stroke(cr);
-        p.line(14, 8, 24, 8, 3);
-        p.arrow(14, 24, 5, 24, 3, pal::INK, 8);
-        small_banner(p, 26, 30, 12, pal::PAPER_DD, -1);
+        rgb(cr, pal::INK);
+        p.poly({{4, 23}, {13, 17}, {13, 29}});
+        cairo_fill(cr);
         break;
     case 53:  // crescent moon over the field
+        cairo_save(cr);
+        cairo_rectangle(cr, 0, 0, 32, 32);
+        cairo_arc(cr, 20, 10, 8, 0, 2 * M_PI);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_clip(cr);
         cairo_arc(cr, 15, 13, 9, 0, 2 * M_PI);
-        rgb(cr, pal::GOLD);
-        cairo_fill(cr);
-        cairo_arc(cr, 19, 10, 8, 0, 2 * M_PI);
-        rgb(cr, pal::PAPER);
-        cairo_fill(cr);
+        p.fill_ink(pal::GOLD, 1.0);
+        cairo_restore(cr);
         p.poly({{2, 28}, {10, 23}, {17, 26}, {23, 22}, {30, 28}});
         p.fill_ink(pal::GREEN_D, 1.0);
         break;
@@ -483,20 +494,45 @@ void pictogram(Pen& p, int n) {
         cairo_fill(cr);
         break;
     case 57: {  // horseman charging left
-        p.ellipse(17, 19, 8, 4.5);
-        rgb(cr, pal::WOOD_D);
+        cairo_save(cr);
+        cairo_translate(cr, 33, 2);
+        cairo_scale(cr, -0.85, 0.95);
+        rgb(cr, pal::WOOD);
+        cairo_save(cr);
+        cairo_translate(cr, 18, 17);
+        cairo_scale(cr, 10, 5);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+        cairo_restore(cr);
         cairo_fill(cr);
-        p.poly({{10, 17}, {5, 9}, {2, 11}, {7, 20}});
+        cairo_move_to(cr, 23, 15);
+        cairo_line_to(cr, 29, 6);
+        cairo_line_to(cr, 37, 9);
+        cairo_line_to(cr, 36, 12);
+        cairo_line_to(cr, 31, 11);
+        cairo_line_to(cr, 28, 19);
+        cairo_close_path(cr);
         cairo_fill(cr);
-        p.ink(1.8, pal::WOOD_D);
-        cairo_move_to(cr, 11, 22); cairo_line_to(cr, 6, 27);
-        cairo_move_to(cr, 14, 22); cairo_line_to(cr, 12, 29);
-        cairo_move_to(cr, 21, 22); cairo_line_to(cr, 25, 28);
-        cairo_move_to(cr, 24, 21); cairo_line_to(cr, 29, 25);
+        cairo_set_line_width(cr, 2.4);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        for (auto l : {std::pair<double, double>{10, -5}, {14, -2}, {23, 4}, {26, 7}}) {
+            cairo_move_to(cr, l.first, 20);
+            cairo_line_to(cr, l.first + l.second, 28);
+        }
+        cairo_move_to(cr, 9, 15);
+        cairo_curve_to(cr, 5, 15, 4, 19, 2, 22);
         cairo_stroke(cr);
-        figure(cr, 18, 16, 12, pal::INK, 1, -1);
-        p.line(25, 9, 28, 9, 1.2, pal::VERM);
-        p.line(26, 13, 30, 13, 1.2, pal::VERM);
+        fill_rect(cr, 15, 5, 7, 8, pal::VERM_D);
+        frame_line(cr, 15, 5, 7, 8, pal::INK, 1);
+        rgb(cr, pal::INK);
+        cairo_arc(cr, 18.5, 4, 3, M_PI, 2 * M_PI);
+        cairo_fill(cr);
+        cairo_set_line_width(cr, 1.3);
+        cairo_move_to(cr, 12, 12);
+        cairo_line_to(cr, 38, 3);
+        cairo_stroke(cr);
+        cairo_restore(cr);
+        p.line(26, 12, 31, 12, 1.2, pal::VERM);
+        p.line(27, 16, 31, 16, 1.2, pal::VERM);
         break;
     }
     case 58: p.arrow(4, 16, 28, 16, 5, pal::INDIGO, 13); break;

@@ -7,6 +7,7 @@
 #include "tools/art/art_draw.h"
 #include "tools/art/art_sheets.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <sys/stat.h>
@@ -27,13 +28,13 @@ bool write_contact(const std::string& path, const std::vector<Named>& all) {
     int x = gap, y = gap, row_h = 0, total_w = 0;
     std::vector<std::pair<int, int>> at;
     for (const Named& n : all) {
-        if (x + n.img->w > max_w && x > gap) {
+        if (x + std::max(n.img->w, 80) > max_w && x > gap) {
             x = gap;
             y += row_h + gap + label;
             row_h = 0;
         }
         at.push_back({x, y + label});
-        x += n.img->w + gap;
+        x += std::max(n.img->w, 80) + gap;
         total_w = std::max(total_w, x);
         row_h = std::max(row_h, n.img->h);
     }

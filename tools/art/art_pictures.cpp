@@ -377,8 +377,8 @@ Image title_logo() {
     Canvas c(640, 400);
     cairo_t* cr = c.cr;
     vgradient(cr, 0, 0, 640, 400, 0x0E1628, 0x1E3050);
-    sun_disc(cr, 520, 92, 46, 0xE8D8A8);
-    sun_disc(cr, 520, 92, 40, 0xF2E6BE);
+    sun_disc(cr, 566, 150, 34, 0xE8D8A8);
+    sun_disc(cr, 566, 150, 29, 0xF2E6BE);
     ridge(cr, 0, 640, 250, 70, 400, 0x1A2A44, 1001);
     mount_fuji(cr, 430, 262, 300, 120, 0x22365A, 0xC8D0DC);
     ridge(cr, 0, 640, 290, 40, 400, 0x15223A, 1002);

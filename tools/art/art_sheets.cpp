@@ -56,7 +56,7 @@ Image sheet_cursor() {
 Image sheet_siro_chr() {
     Image sheet(512, 32, KEY_GREY);
     const uint32_t roofs[4] = {pal::VERM, pal::INDIGO, pal::WOOD, pal::GREEN_D};
-    const double scales[4] = {0.62, 0.52, 0.42, 0.33};
+    const double scales[4] = {0.5, 0.43, 0.36, 0.29};
     for (int g = 0; g < 4; ++g)
         for (int s = 0; s < 4; ++s) {
             Canvas c(32, 32);
@@ -252,46 +252,93 @@ Image sheet_kuni_pat() {
 }
 
 // Army pieces: 0 own lane unit (faces left), 1 enemy lane unit (faces right), 2 own detachment,
-// 3 enemy detachment (mounted).
+// 3 enemy detachment (mounted). Drawn facing right and mirrored for the player's side, which
+// stands on the right of the battlefield.
 Image sheet_gun_chr() {
     Image sheet(160, 24, KEY_GREY);
     for (int k = 0; k < 4; ++k) {
         Canvas c(40, 24);
         cairo_t* cr = c.cr;
         bool own = (k % 2) == 0;
-        int dir = own ? -1 : 1;
-        uint32_t body = own ? pal::INK : pal::INDIGO_D;
+        if (own) {
+            cairo_translate(cr, 40, 0);
+            cairo_scale(cr, -1, 1);
+        }
+        uint32_t armour = own ? pal::VERM_D : pal::INDIGO;
+        uint32_t helmet = own ? pal::INK : pal::INDIGO_D;
         uint32_t cloth = own ? pal::VERM : pal::PAPER;
         uint32_t mark = own ? pal::PAPER : pal::INDIGO;
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+        auto flag = [&](double x, double top, double bottom, double w) {
+            rgb(cr, pal::INK);
+            cairo_set_line_width(cr, 1.5);
+            cairo_move_to(cr, x, bottom);
+            cairo_line_to(cr, x, top);
+            cairo_stroke(cr);
+            fill_rect(cr, x - w, top + 1, w, 10, cloth);
+            frame_line(cr, x - w, top + 1, w, 10, pal::INK, 1);
+            fill_rect(cr, x - w / 2 - 1, top + 4, 2, 3, mark);
+        };
         if (k < 2) {
-            banner(cr, own ? 30 : 10, 23, 22, cloth, mark, dir);
-            for (int i = 0; i < 3; ++i) figure(cr, (own ? 8 : 14) + i * 7 + (i == 1 ? 0 : 0), 23 - (i & 1), 14, body, 0, dir);
+            flag(6, 0, 23, 6);
+            for (int i = 0; i < 4; ++i) {
+                double x = 9 + i * 6.5;
+                rgb(cr, pal::INK);  // spear
+                cairo_set_line_width(cr, 1);
+                cairo_move_to(cr, x + 3.5, 15);
+                cairo_line_to(cr, x + 9, 1);
+                cairo_stroke(cr);
+                fill_rect(cr, x + 8, 0, 2, 2, pal::SNOW);
+                fill_rect(cr, x, 10, 5, 8, armour);  // body
+                frame_line(cr, x, 10, 5, 8, pal::INK, 1);
+                fill_rect(cr, x + 0.5, 18, 1.5, 5, pal::INK);  // legs
+                fill_rect(cr, x + 3, 18, 1.5, 5, pal::INK);
+                rgb(cr, helmet);  // jingasa
+                cairo_move_to(cr, x - 1.5, 10);
+                cairo_line_to(cr, x + 2.5, 5.5);
+                cairo_line_to(cr, x + 6.5, 10);
+                cairo_close_path(cr);
+                cairo_fill(cr);
+            }
         } else {
-            // rider: horse body, legs, rider, small banner on the back
-            double hx = 20;
-            rgb(cr, own ? pal::WOOD_D : pal::INK_SOFT);
+            uint32_t horse = own ? pal::WOOD : pal::INK_SOFT;
+            rgb(cr, horse);
             cairo_save(cr);
-            cairo_translate(cr, hx, 14);
-            cairo_scale(cr, 9, 4);
+            cairo_translate(cr, 18, 14);
+            cairo_scale(cr, 9.5, 4.5);
             cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
             cairo_restore(cr);
             cairo_fill(cr);
-            cairo_set_line_width(cr, 1.6);
-            for (int l = 0; l < 4; ++l) {
-                double lx = hx - 7 + l * 4.5;
-                cairo_move_to(cr, lx, 15);
-                cairo_line_to(cr, lx + (l % 2 ? 1.5 : -1.5), 23);
-            }
-            cairo_stroke(cr);
-            // neck and head toward the heading
-            cairo_move_to(cr, hx + dir * 7, 12);
-            cairo_line_to(cr, hx + dir * 12, 6);
-            cairo_line_to(cr, hx + dir * 15, 8);
-            cairo_line_to(cr, hx + dir * 10, 14);
+            cairo_move_to(cr, 23, 12);  // neck and head
+            cairo_line_to(cr, 28, 5);
+            cairo_line_to(cr, 36, 7);
+            cairo_line_to(cr, 35, 10);
+            cairo_line_to(cr, 30, 9);
+            cairo_line_to(cr, 27, 16);
             cairo_close_path(cr);
             cairo_fill(cr);
-            figure(cr, hx - dir * 1, 13, 11, body, 1, dir);
-            banner(cr, hx - dir * 5, 12, 12, cloth, mark, -dir);
+            cairo_set_line_width(cr, 2);
+            for (auto l : {std::pair<double, double>{11, -2}, {15, 0}, {22, 1.5}, {25, 3.5}}) {
+                cairo_move_to(cr, l.first, 16);
+                cairo_line_to(cr, l.first + l.second, 23.5);
+            }
+            cairo_stroke(cr);
+            cairo_move_to(cr, 10, 12);  // tail
+            cairo_curve_to(cr, 6, 12, 5, 16, 4, 19);
+            cairo_stroke(cr);
+            rgb(cr, pal::INK);  // rider's spear
+            cairo_set_line_width(cr, 1);
+            cairo_move_to(cr, 14, 10);
+            cairo_line_to(cr, 38, 1);
+            cairo_stroke(cr);
+            fill_rect(cr, 36, 0, 3, 2, pal::SNOW);
+            fill_rect(cr, 16, 4, 6, 7, armour);  // rider
+            frame_line(cr, 16, 4, 6, 7, pal::INK, 1);
+            rgb(cr, helmet);
+            cairo_arc(cr, 19, 3, 2.6, M_PI, 2 * M_PI);
+            cairo_fill(cr);
+            fill_rect(cr, 17.5, 3, 3, 2, helmet);
+            flag(15, 0, 8, 5);
         }
         blit(sheet, solid_keyed(c, KEY_GREY), k * 40, 0);
     }
@@ -437,7 +484,16 @@ Image sheet_senzyou() {
         }
         if (w == 1) rain(cr, 0, 0, 272, 120, 700, 0xD8E2EA, 0.55, 260);
         if (w == 2) {
-            for (int i = 0; i < 6; ++i) cloud_band(cr, -20 + (i % 3) * 90, 8 + i * 18, 140, 14, 0xF2F2EC, 0.45);
+            // drifting banks of mist, thicker toward the enemy's side
+            for (int i = 0; i < 7; ++i) {
+                double y = 4 + i * 17;
+                rgb(cr, 0xF4F4EE, 0.42);
+                cairo_move_to(cr, 0, y + 10);
+                for (int x = 0; x <= 272; x += 4) cairo_line_to(cr, x, y + 4 * std::sin(x * 0.035 + i * 1.7) + 2 * std::sin(x * 0.11 + i));
+                for (int x = 272; x >= 0; x -= 4) cairo_line_to(cr, x, y + 12 + 3 * std::sin(x * 0.05 + i * 2.3));
+                cairo_close_path(cr);
+                cairo_fill(cr);
+            }
         }
         blit(sheet, image_opaque(c), 0, w * 120);
     }
