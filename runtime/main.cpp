@@ -1,2 +1,4 @@
 // Entry point of the game program.
-int main() { return 0; }
+#include "runtime/main_loop.h"
+
+int main(int argc, char** argv) { return game_run(argc, argv); }

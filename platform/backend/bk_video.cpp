@@ -284,4 +284,22 @@ bool png_write(const char* path, const uint32_t* px, int w, int h) {
     return ok;
 }
 
+bool png_read(const char* path, uint32_t* out, long max_pixels, int* w, int* h) {
+    SDL_Surface* img = IMG_Load(path);
+    if (!img) return false;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(img, SDL_PIXELFORMAT_RGB888, 0);
+    SDL_FreeSurface(img);
+    if (!s) return false;
+    bool ok = (long)s->w * s->h <= max_pixels;
+    if (ok) {
+        *w = s->w;
+        *h = s->h;
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x)
+                out[(long)y * s->w + x] = ((const uint32_t*)((const uint8_t*)s->pixels + (long)y * s->pitch))[x] & 0xFFFFFF;
+    }
+    SDL_FreeSurface(s);
+    return ok;
+}
+
 }  // namespace bk

@@ -44,5 +44,7 @@ bool pointer_get(int* x, int* y);  // play-area pixels; false when the pointer i
 void pointer_warp(int x, int y);
 bool shift_is_down();
 bool png_write(const char* path_utf8, const uint32_t* px, int w, int h);
+// Read a PNG (screenshots, for tests) into out (room for max_pixels) as 0x00RRGGBB.
+bool png_read(const char* path_utf8, uint32_t* out, long max_pixels, int* w, int* h);
 
 }  // namespace bk

@@ -1,0 +1,21 @@
+// Modal question and message boxes drawn over the play area and answered with the mouse
+// (left click on a button; a right click answers Cancel, or OK when there is no Cancel).
+// While one is open the game's frames do not run; the main loop calls dialog_frame instead.
+#pragma once
+
+enum DialogButtons { DIALOG_OK_ONLY, DIALOG_OK_CANCEL };
+enum DialogAnswer { DIALOG_RUNNING, DIALOG_OK, DIALOG_CANCEL };
+
+// Title and text are Shift-JIS; the text may hold line breaks ("\n", up to 8 lines).
+// Draws the box over the shown page at once (what lay beneath is kept and put back).
+void dialog_open(const char* title, const char* text, int buttons);
+bool dialog_is_open();
+// Once per frame while open: reads the mouse, redraws a button that changed, and answers
+// DIALOG_RUNNING, or the answer once a button is released over it (the box is then gone).
+int dialog_frame();
+// Take the box away without an answer.
+void dialog_close();
+
+// Where a button lies on the play area (which: DIALOG_OK or DIALOG_CANCEL), for scripts and
+// tests; false when the open box has no such button.
+bool dialog_button_rect(int which, int* x0, int* y0, int* x1, int* y1);

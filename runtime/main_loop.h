@@ -1,0 +1,24 @@
+// The process: start-up, the message loop with its 30 ms frame tick, the frame itself,
+// the window / full-screen switch, quitting and shutdown.
+#pragma once
+
+extern int full_screen;    // 0 window, nonzero full screen (vlt.ini)
+extern int active;         // the window has the input focus
+extern int paused;         // no frames run (minimised, or surfaces could not be restored)
+extern int quit_request;   // the loop ends on its next pass, without a question
+extern int frame_ready;    // presentation only while set
+
+// The whole program: parse the options, start up, run, shut down. Answers the exit status
+// (0 normal end, 2 bad options or input script).
+int game_run(int argc, char** argv);
+
+// One logic frame: Shift, deferred sprites, the root flow on the step machine, presentation
+// bookkeeping.
+void game_frame();
+// One tick's worth of work: sample the mouse, run game_frame (or the open dialog), present.
+void frame_tick();
+// Switch between window and full screen keeping both pages; rewrites vlt.ini.
+// False when the display does not come up again.
+bool screen_mode_toggle();
+// The close box: ask "終了しますか" and quit on OK.
+void quit_question();

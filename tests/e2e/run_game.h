@@ -1,0 +1,86 @@
+// Running the real game program from a test: arguments, captured output, exit status.
+#pragma once
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace e2e {
+
+struct Run {
+    int status = -1;  // exit status; -1 when it did not end by itself in time
+    std::string out, err;
+};
+
+inline std::string slurp(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// A started game; wait() collects it.
+struct Process {
+    pid_t pid = -1;
+    std::string out_path, err_path;
+
+    bool start(const std::vector<std::string>& args, const std::string& scratch) {
+        static int serial;
+        std::string tag = scratch + "/run" + std::to_string(++serial);
+        out_path = tag + ".out";
+        err_path = tag + ".err";
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&fa, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&fa, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::vector<char*> argv{const_cast<char*>(KIVRA_GAME_EXE)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        int rc = posix_spawn(&pid, KIVRA_GAME_EXE, &fa, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&fa);
+        return rc == 0;
+    }
+
+    // Wait up to timeout_ms; a game still running then is killed and reported as -1.
+    Run wait(int timeout_ms = 30000) {
+        Run r;
+        int st = 0;
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        for (;;) {
+            pid_t w = waitpid(pid, &st, WNOHANG);
+            if (w == pid) {
+                r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+                break;
+            }
+            if (std::chrono::steady_clock::now() > end) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &st, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        r.out = slurp(out_path);
+        r.err = slurp(err_path);
+        return r;
+    }
+};
+
+inline Run run(const std::vector<std::string>& args, const std::string& scratch, int timeout_ms = 30000) {
+    Process p;
+    if (!p.start(args, scratch)) return Run{};
+    return p.wait(timeout_ms);
+}
+
+}  // namespace e2e
