@@ -1,5 +1,6 @@
 #include "tools/art/art_image.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -31,6 +32,26 @@ uint32_t unpremultiply(const Argb& p) {
     return (ch(p.r) << 16) | (ch(p.g) << 8) | ch(p.b);
 }
 
+// Within 16 of the key on every channel: would read as a halo of the key colour.
+bool near(uint32_t v, uint32_t key) {
+    for (int sh : {0, 8, 16}) {
+        int d = int((v >> sh) & 255) - int((key >> sh) & 255);
+        if (d > 16 || d < -16) return false;
+    }
+    return true;
+}
+
+// Push every channel 28 steps darker (or lighter, for a dark key channel) than the key.
+uint32_t away_from(uint32_t v, uint32_t key) {
+    uint32_t out = 0;
+    for (int sh : {0, 8, 16}) {
+        int k = int((key >> sh) & 255), c = int((v >> sh) & 255);
+        c = k >= 128 ? std::min(c, k - 28) : std::max(c, k + 28);
+        out |= uint32_t(c) << sh;
+    }
+    return out;
+}
+
 }  // namespace
 
 Image image_opaque(const Canvas& c, uint32_t under) {
@@ -56,7 +77,7 @@ Image image_keyed(const Canvas& c, uint32_t key) {
             Argb p = read_px(c.surface, x, y);
             if (p.a < 128) continue;
             uint32_t v = unpremultiply(p);
-            if (v == key) v ^= 0x000001;
+            if (near(v, key)) v = away_from(v, key);
             img.at(x, y) = v;
         }
     return img;

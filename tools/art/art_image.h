@@ -34,8 +34,8 @@ struct Canvas {
 // Opaque copy of a canvas; any transparency is laid over `under`.
 Image image_opaque(const Canvas& c, uint32_t under = 0xFFFFFF);
 // Keyed copy: pixels with alpha below half become `key`; the rest keep their own colour at full
-// strength, so no edge pixel is blended towards the key. A drawn pixel that happens to equal the
-// key is moved one step away from it.
+// strength, so no edge pixel is blended towards the key. A drawn pixel that comes close to the
+// key colour is moved well away from it, so nothing reads as a halo of the key.
 Image image_keyed(const Canvas& c, uint32_t key);
 
 // A keyed sprite of a solid shape: key pixels that the shape encloses (gaps between strokes too
