@@ -184,6 +184,8 @@ struct Broken {
     const char* expect;   // substring of one message
 };
 
+void PrintTo(const Broken& b, std::ostream* os) { *os << b.file << ":" << b.line << " " << b.column << "=" << b.value; }
+
 class ScenarioBrokenRow : public ::testing::TestWithParam<Broken> {};
 
 TEST_P(ScenarioBrokenRow, IsRejectedByName) {
@@ -247,7 +249,12 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"houses.tsv", 2, "family", "織田", "houses.tsv:2: family '織田' is not that of its head"},
         Broken{"houses.tsv", 2, "succession", "4,0", "the succession list must begin with the head"},
         Broken{"houses.tsv", 2, "home_kuni", "1", "holds no castle in its home province 1"},
-        Broken{"independents.tsv", 3, "general", "1", "independents.tsv:3: general 1 is not a general without a house"}));
+        Broken{"independents.tsv", 3, "general", "1", "independents.tsv:3: general 1 is not a general without a house"}),
+    [](const ::testing::TestParamInfo<Broken>& info) {
+        std::string file = info.param.file;
+        return file.substr(0, file.find('.')) + "_line" + std::to_string(info.param.line) + "_" +
+               info.param.column + "_" + std::to_string(info.index);
+    });
 
 TEST(ScenarioFixture, SeventhGeneralInACastleIsRefused) {
     TempDir dir;
