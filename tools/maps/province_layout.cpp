@@ -85,7 +85,7 @@ bool layouts_build(const Provinces& prov, const National& nat, const Castles& cs
                 }
         if (n == 0) { err = "province " + std::to_string(k) + " has no land"; return false; }
         cx /= n; cy /= n;
-        const double margin = 30;
+        const double margin = 24;
         double bw = x1 + 1 - x0, bh = y1 + 1 - y0;
         View& v = L.view;
         v.scale = std::min((MAP_W - 2 * margin) / bw, (MAP_H - 2 * margin) / bh);
@@ -167,19 +167,18 @@ bool layouts_build(const Provinces& prov, const National& nat, const Castles& cs
             return x >= 0 && y >= 0 && x < MAP_W && y < MAP_H && mask[size_t(y) * MAP_W + x] == 2;
         };
         double mcx = v.map_x(cx), mcy = v.map_y(cy);
-        struct Cand { int x, y; double land; };
+        struct Cand { int x, y; double land; bool centre; };
         std::vector<Cand> cands;
         for (int y = 2; y <= MAP_H - BOX - 2; y += 4)
             for (int x = 2; x <= MAP_W - BOX - 2; x += 4) {
                 int in = 0, tot = 0;
                 for (int j = 0; j <= BOX; j += 8)
                     for (int i = 0; i <= BOX; i += 8) { ++tot; in += own_at(x + i, y + j); }
-                if (!own_at(x + BOX / 2, y + BOX / 2)) continue;
                 Box b{x, y, BOX, BOX};
                 bool clear = true;
                 for (auto& l : L.labels)
                     if (overlap(b, label_box(l), 6)) clear = false;
-                if (clear) cands.push_back({x, y, double(in) / tot});
+                if (clear) cands.push_back({x, y, double(in) / tot, own_at(x + BOX / 2, y + BOX / 2)});
             }
         const std::vector<int>& list = cs.of_kuni[k];
         std::vector<int> order(list.begin(), list.end());
@@ -204,8 +203,10 @@ bool layouts_build(const Provinces& prov, const National& nat, const Castles& cs
             tx /= tw; ty /= tw;
             double best = 1e18;
             int bx = -1, by = -1;
-            for (int pass = 0; pass < 3 && bx < 0; ++pass) {
-                // pass 0: roomy spacing on the province's land; 1: tight spacing; 2: anywhere
+            int pass = 0;
+            for (; pass < 4 && bx < 0; ++pass) {
+                // 0: roomy spacing, the box's middle on the province's land; 1: tight spacing;
+                // 2: tight, the box at least partly on the land; 3: anywhere on the map
                 const int gapx = pass == 0 ? 16 : 1, gapy = pass == 0 ? 8 : 1;
                 auto consider = [&](int x, int y, double land) {
                     Box b{x, y, BOX, BOX};
@@ -215,14 +216,15 @@ bool layouts_build(const Provinces& prov, const National& nat, const Castles& cs
                         nearest = std::min(nearest, std::hypot(double(o.x - x), double(o.y - y)));
                     }
                     for (auto& l : L.labels)
-                        if (overlap(b, label_box(l), pass == 2 ? 1 : 6)) return;
+                        if (overlap(b, label_box(l), pass == 3 ? 1 : 6)) return;
                     double d = std::hypot(x + 24 - tx, y + 24 - ty);
-                    double cost = d - 0.6 * std::min(nearest, 120.0) - 60 * land +
+                    double cost = d - 0.6 * std::min(nearest, 120.0) - 90 * land +
                                   6 * hash01(x, y, uint32_t(s));
                     if (cost < best) { best = cost; bx = x; by = y; }
                 };
-                if (pass < 2) {
-                    for (auto& c : cands) consider(c.x, c.y, c.land);
+                if (pass < 3) {
+                    for (auto& c : cands)
+                        if (pass < 2 ? c.centre : c.land > 0) consider(c.x, c.y, c.land);
                 } else {
                     for (int y = 0; y <= MAP_H - BOX; y += 2)
                         for (int x = 0; x <= MAP_W - BOX; x += 2) consider(x, y, 0);

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
+#include <memory>
 #include <set>
 
 #include "platform/piece_table.h"
@@ -20,10 +20,31 @@ namespace {
 std::string game_file(const std::string& rel) { return std::string(KIVRA_DATA_DIR) + "/" + rel; }
 
 bool read_all(const std::string& path, std::vector<uint8_t>& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::fseek(f, 0, SEEK_END);
+    long n = std::ftell(f);
+    std::fseek(f, 0, SEEK_SET);
+    out.resize(n > 0 ? size_t(n) : 0);
+    bool ok = n >= 0 && std::fread(out.data(), 1, out.size(), f) == out.size();
+    std::fclose(f);
+    return ok;
+}
+
+// The header of a 24-bit BMP: its width and height, and whether the file holds all rows.
+bool bmp_header(const std::string& path, int& w, int& h) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    uint8_t b[54];
+    bool ok = std::fread(b, 1, 54, f) == 54;
+    std::fseek(f, 0, SEEK_END);
+    long size = std::ftell(f);
+    std::fclose(f);
+    if (!ok || b[0] != 'B' || b[1] != 'M' || (b[28] | b[29] << 8) != 24) return false;
+    w = int(b[18] | b[19] << 8 | b[20] << 16);
+    h = int(b[22] | b[23] << 8 | b[24] << 16);
+    long off = long(b[10] | b[11] << 8);
+    return size >= off + long((w * 3 + 3) & ~3) * h;
 }
 
 bool read_bmp(const std::string& path, Image& img) {
@@ -238,10 +259,10 @@ TEST_F(GeneratedMaps, EveryProvinceHasBothMapPictures) {
     for (int k = 0; k < KUNI_COUNT; ++k) {
         std::string name = name_compact(prov.name[k]);
         for (std::string path : {"map/" + name + "_A.BMP", "map1/" + name + ".BMP"}) {
-            Image img;
-            ASSERT_TRUE(read_bmp(game_file(path), img)) << path;
-            EXPECT_EQ(img.w, MAP_W);
-            EXPECT_EQ(img.h, MAP_H);
+            int w = 0, h = 0;
+            ASSERT_TRUE(bmp_header(game_file(path), w, h)) << path;
+            EXPECT_EQ(w, MAP_W);
+            EXPECT_EQ(h, MAP_H);
         }
     }
 }
