@@ -377,15 +377,23 @@ Image title_logo() {
     Canvas c(640, 400);
     cairo_t* cr = c.cr;
     vgradient(cr, 0, 0, 640, 400, 0x0E1628, 0x1E3050);
-    sun_disc(cr, 566, 150, 34, 0xE8D8A8);
-    sun_disc(cr, 566, 150, 29, 0xF2E6BE);
+    sun_disc(cr, 566, 62, 32, 0xE8D8A8);
+    sun_disc(cr, 566, 62, 27, 0xF2E6BE);
     ridge(cr, 0, 640, 250, 70, 400, 0x1A2A44, 1001);
     mount_fuji(cr, 430, 262, 300, 120, 0x22365A, 0xC8D0DC);
     ridge(cr, 0, 640, 290, 40, 400, 0x15223A, 1002);
     castle(cr, 130, 288, 1.4, 0x8A96A8, 0x0E1628, 0x4A5468);
     seigaiha(cr, 0, 318, 640, 82, 14, 0x13213A, 0x2A4068);
     // a dark band to keep the slot list legible over the picture
-    fill_rect(cr, 0, 128, 640, 196, 0x05080E, 0.55);
+    cairo_pattern_t* shade = cairo_pattern_create_linear(0, 112, 0, 340);
+    cairo_pattern_add_color_stop_rgba(shade, 0.0, 0.02, 0.03, 0.055, 0.0);
+    cairo_pattern_add_color_stop_rgba(shade, 0.08, 0.02, 0.03, 0.055, 0.6);
+    cairo_pattern_add_color_stop_rgba(shade, 0.92, 0.02, 0.03, 0.055, 0.6);
+    cairo_pattern_add_color_stop_rgba(shade, 1.0, 0.02, 0.03, 0.055, 0.0);
+    cairo_set_source(cr, shade);
+    cairo_rectangle(cr, 0, 112, 640, 228);
+    cairo_fill(cr);
+    cairo_pattern_destroy(shade);
     text_outlined(cr, "列島平定", FONT_BRUSH, 84, 320, 6, pal::PAPER, pal::INK, 5, 0.5);
     text(cr, "V E L T R A N", FONT_MINCHO, 16, 320, 100, pal::GOLD, 0.5);
     fill_rect(cr, 470, 26, 28, 28, pal::VERM);
@@ -428,13 +436,37 @@ Image court_envoy() {
     }
     cairo_set_line_width(cr, 1.2);
     cairo_stroke(cr);
+    // the ox drawing the cart, and its shafts
+    rgb(cr, pal::INK);
+    cairo_set_line_width(cr, 2);
+    cairo_move_to(cr, 140, 214);
+    cairo_line_to(cr, 96, 214);
+    cairo_stroke(cr);
     rgb(cr, 0x3A3028);
     cairo_save(cr);
-    cairo_translate(cr, 95, 225);
-    cairo_scale(cr, 26, 12);
+    cairo_translate(cr, 100, 222);
+    cairo_scale(cr, 24, 11);
     cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
     cairo_restore(cr);
     cairo_fill(cr);
+    cairo_move_to(cr, 80, 216);  // head lowered toward the left
+    cairo_line_to(cr, 66, 222);
+    cairo_line_to(cr, 64, 232);
+    cairo_line_to(cr, 72, 234);
+    cairo_line_to(cr, 84, 228);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    cairo_set_line_width(cr, 4);
+    for (double lx : {84.0, 92.0, 110.0, 118.0}) {
+        cairo_move_to(cr, lx, 228);
+        cairo_line_to(cr, lx + (lx < 100 ? -2 : 2), 248);
+    }
+    cairo_stroke(cr);
+    rgb(cr, pal::PAPER);
+    cairo_set_line_width(cr, 2);
+    cairo_move_to(cr, 70, 221);  // horns
+    cairo_curve_to(cr, 66, 214, 70, 210, 74, 212);
+    cairo_stroke(cr);
     for (int i = 0; i < 6; ++i) figure(cr, 270 + i * 34, 250, 62, i == 0 ? pal::PURPLE : 0x2E3A5A, 3, -1);
     // retainers kneeling in rows in the foreground
     for (int row = 0; row < 2; ++row)
