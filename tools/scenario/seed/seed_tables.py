@@ -214,6 +214,31 @@ for c in castles:
     c["level_max"] = min(40, c["level"] + 8 + rng.randrange(11))
 
 # ---- roads -----------------------------------------------------------------------------
+# Rough centres of the provinces (longitude, latitude): border roads leave a province from
+# the castle that faces the neighbour, so the castles of one side of a province share the
+# roads to that side.
+CENTRE = [
+    (141.2, 40.6), (141.1, 39.3), (140.4, 37.6), (140.3, 39.7), (140.0, 38.4), (140.3, 36.4),
+    (140.1, 35.9), (140.2, 35.4), (139.9, 35.05), (139.8, 36.6), (139.0, 36.4), (139.4, 35.9),
+    (139.3, 35.4), (138.95, 34.9), (138.5, 35.2), (137.9, 34.85), (137.4, 34.9), (136.9, 35.2),
+    (136.9, 35.6), (136.4, 34.6), (138.6, 35.65), (138.3, 36.5), (137.9, 35.9), (137.2, 36.2),
+    (138.8, 37.4), (137.2, 36.7), (136.9, 37.1), (136.6, 36.4), (136.2, 35.9), (135.8, 35.45),
+    (136.2, 35.45), (136.1, 35.0), (136.15, 34.75), (135.75, 35.0), (135.3, 35.2), (135.4, 34.75),
+    (135.6, 34.6), (135.4, 34.45), (135.85, 34.5), (135.5, 34.0), (135.1, 35.55), (134.8, 35.4),
+    (134.2, 35.4), (133.6, 35.4), (132.8, 35.3), (132.1, 34.9), (134.7, 34.9), (133.9, 35.05),
+    (134.0, 34.7), (133.6, 34.75), (133.2, 34.7), (132.5, 34.5), (131.7, 34.1), (131.1, 34.2),
+    (134.3, 34.0), (134.0, 34.25), (132.9, 33.7), (133.4, 33.5), (131.0, 33.6), (131.5, 33.2),
+    (130.5, 33.6), (130.6, 33.25), (130.0, 33.2), (130.8, 32.6), (131.3, 32.2), (130.9, 31.5),
+    (130.4, 31.7)]
+assert len(CENTRE) == NK
+import math  # noqa: E402
+
+
+def bearing(p, q):
+    (x0, y0), (x1, y1) = CENTRE[p], CENTRE[q]
+    return math.atan2(y1 - y0, (x1 - x0) * math.cos(math.radians(35)))
+
+
 adj = {c["id"]: [] for c in castles}
 
 
@@ -223,43 +248,75 @@ def link(a, b):
         adj[b].append(a)
 
 
+def n_links(p, q):
+    big = lambda k: prov[k]["last"] - prov[k]["first"] >= 6
+    return 2 if big(p) and big(q) else 1
+
+
+# Border castles of each province by direction: the neighbours sorted round the compass,
+# cut into as many sectors as there are castles besides the first (the seat), one castle a
+# sector; a castle's roads all lead to one side of the province.
+gate = {}   # (p, q) -> castles of p that roads to q leave from
 for p in prov:
+    k = p["id"]
     ids = list(range(p["first"], p["last"] + 1))
-    for j, cid in enumerate(ids[1:], 1):
-        cands = [x for x in ids[max(0, j - 3):j] if len(adj[x]) < 3]
-        if not cands:
-            cands = [x for x in ids[:j] if len(adj[x]) < 4]
-        link(cid, rng.choice(cands))
-    for _ in range(len(ids) // 4):
-        a, b = rng.sample(ids, 2)
-        if len(adj[a]) < 3 and len(adj[b]) < 3:
-            link(a, b)
+    nbrs = sorted(p["nb"], key=lambda q: bearing(k, q))
+    if len(ids) == 1 or not nbrs:
+        for q in nbrs:
+            gate[(k, q)] = [ids[0]] * n_links(k, q)
+        continue
+    # Start the circle after its widest empty arc.
+    angs = [bearing(k, q) for q in nbrs]
+    gaps = [((angs[(i + 1) % len(angs)] - angs[i]) % (2 * math.pi)) for i in range(len(angs))]
+    start = (max(range(len(gaps)), key=lambda i: gaps[i]) + 1) % len(nbrs)
+    nbrs = nbrs[start:] + nbrs[:start]
+    border = ids[1:]
+    groups = min(len(border), len(nbrs))
+    sector = {}
+    for i, q in enumerate(nbrs):
+        sector[q] = border[i * groups // len(nbrs)]
+    spare = border[groups:]  # castles with no sector of their own
+    for i, q in enumerate(nbrs):
+        g = [sector[q]]
+        if n_links(k, q) == 2:
+            g.append(spare.pop(0) if spare else (border[(border.index(sector[q]) + 1) % len(border)]
+                                                  if len(border) > 1 else ids[0]))
+        gate[(k, q)] = g
+    p["sector_order"] = border
 
 cross = {c["id"]: 0 for c in castles}
+for (k, q), g in gate.items():
+    for c in g:
+        cross[c] += 1
 
-
-def border_castle(p, avoid):
+# Roads inside a province: the seat joins every other border castle (up to three), each
+# border castle its predecessor round the compass, and the castles left over hang on the
+# castle with the most room.
+for p in prov:
     ids = list(range(p["first"], p["last"] + 1))
-    ok = [x for x in ids if len(adj[x]) < 5 and x not in avoid]
-    if not ok:
-        raise SystemExit("no room for a road in " + p["name"])
-    rng.shuffle(ok)
-    # Border roads leave from the lesser castles first; the seat stays in the interior.
-    return min(ok, key=lambda x: (cross[x], x == p["first"], len(adj[x])))
+    if len(ids) == 1:
+        continue
+    seat, border = ids[0], ids[1:]
+    room = lambda c: 5 - len(adj[c]) - cross[c]
+    for i, c in enumerate(border):
+        if i % 2 == 0 and len(adj[seat]) < 3 and room(seat) > 0:
+            link(seat, c)
+        elif i > 0 and room(border[i - 1]) > 0 and room(c) > 0:
+            link(border[i - 1], c)
+        else:
+            host = max([seat] + border[:i], key=lambda x: (room(x), -abs(x - c)))
+            link(host, c)
+    # Close the ring of a large province for a second way round.
+    if len(border) >= 5 and room(border[0]) > 0 and room(border[-1]) > 0:
+        link(border[0], border[-1])
 
-
+# Roads between provinces, each pair once, between the castles facing each other.
 for p in prov:
     for q in p["nb"]:
         if q < p["id"]:
             continue
-        pq = prov[q]
-        n = 2 if (p["last"] - p["first"] >= 6 and pq["last"] - pq["first"] >= 6) else 1
-        for _ in range(n):
-            a = border_castle(p, [])
-            b = border_castle(pq, [x for x in adj[a]])
+        for a, b in zip(gate[(p["id"], q)], gate[(q, p["id"])]):
             link(a, b)
-            cross[a] += 1
-            cross[b] += 1
 
 for c in castles:
     assert len(adj[c["id"]]) <= 5
