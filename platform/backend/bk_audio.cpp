@@ -18,7 +18,7 @@ namespace {
 constexpr int CHUNK = 64;
 // synth.gain: FluidSynth's default of 0.2 is far too quiet for a General MIDI soundfont;
 // this sits the music a little under the effects, which are mixed at full level.
-constexpr double SYNTH_GAIN = 0.45;
+constexpr double SYNTH_GAIN = 0.6;
 
 SDL_AudioDeviceID g_dev = 0;
 bool g_subsystem = false;

@@ -118,7 +118,9 @@ Line grow(Rng& rng, Style st, int bars, int start, int lo, int hi, int end_deg, 
     for (size_t i = 0; i < n; ++i) {
         int d = cur;
         if (i > 0) {
-            d = cur + steps[rng.below((int)(sizeof steps / sizeof steps[0]))];
+            int step = steps[rng.below((int)(sizeof steps / sizeof steps[0]))];
+            if ((step == 5 || step == -5) && l.len[i] < 2) step /= 5;  // no octave leap on a short note
+            d = cur + step;
             if (d < lo || d > hi) d = 2 * cur - d;
             d = std::clamp(d, lo, hi);
             if (l.len[i] >= 3 && !nuclear(d)) d += (d < (lo + hi) / 2) ? 1 : -1;
@@ -320,12 +322,15 @@ void form_piece(Ctx& c, const Form& f) {
     Theme th = make_theme(f.theme_seed, f.style);
     c.song.tempo(0, f.bpm);
     bool blown = f.lead == P_SHAKUHACHI || f.lead == P_FLUTE || f.lead == P_OBOE;
-    c.setup(CH_LEAD, f.lead, 100, 64, 60);
-    if (f.lead2 >= 0) c.setup(CH_LEAD2, f.lead2, 84, 78, 60);
-    c.setup(CH_KOTO, P_KOTO, 88, 40, 55);
-    c.setup(CH_PAD, f.pad, 70, 64, 70);
+    // Quiet pieces are written a little louder and the battle drums a little softer, so
+    // that every piece sits near the same loudness under the effects.
+    int lift = f.style == CALM ? 14 : 0;
+    c.setup(CH_LEAD, f.lead, 100 + lift, 64, 60);
+    if (f.lead2 >= 0) c.setup(CH_LEAD2, f.lead2, 84 + lift, 78, 60);
+    c.setup(CH_KOTO, P_KOTO, 88 + lift, 40, 55);
+    c.setup(CH_PAD, f.pad, 70 + lift, 64, 70);
     c.setup(CH_BASS, f.layers & L_TIMPANI ? P_TIMPANI : P_CONTRABASS, 80, 60, 50);
-    c.setup(CH_TAIKO, P_TAIKO, 105, 64, 45);
+    c.setup(CH_TAIKO, P_TAIKO, f.style == MARTIAL ? 90 : 105, 64, 45);
     c.setup(CH_SHAMISEN, P_SHAMISEN, 80, 90, 40);
     c.setup(CH_HORN, f.layers & L_CHOIR ? P_CHOIR : P_HORN, 78, 56, 70);
     c.setup(CH_DRUMS, 0, 90, 70, 40);
@@ -450,9 +455,9 @@ void bad_sting(Ctx& c) {
 void court(Ctx& c) {
     Theme th = make_theme(0xC0u, CALM);
     c.song.tempo(0, 60);
-    c.setup(CH_LEAD, P_OBOE, 92, 60, 80);
+    c.setup(CH_LEAD, P_OBOE, 106, 60, 80);
     c.setup(CH_LEAD2, P_FLUTE, 80, 72, 80);
-    c.setup(CH_PAD, P_REED_ORGAN, 60, 64, 90);
+    c.setup(CH_PAD, P_REED_ORGAN, 72, 64, 90);
     c.setup(CH_TAIKO, P_TAIKO, 100, 64, 70);
     c.setup(CH_KOTO, P_KOTO, 80, 40, 70);
     c.setup(CH_DRUMS, 0, 80, 70, 60);
@@ -542,8 +547,8 @@ void overture(Ctx& c) {
 void lament(Ctx& c) {
     Theme th = make_theme(0x9A4Eu, CALM);
     c.song.tempo(0, 56);
-    c.setup(CH_LEAD, P_SHAKUHACHI, 104, 64, 85);
-    c.setup(CH_PAD, P_SLOW_STRINGS, 66, 64, 85);
+    c.setup(CH_LEAD, P_SHAKUHACHI, 120, 64, 85);
+    c.setup(CH_PAD, P_SLOW_STRINGS, 82, 64, 85);
     c.setup(CH_BASS, P_CONTRABASS, 76, 60, 60);
     c.setup(CH_TAIKO, P_TAIKO, 96, 64, 60);
     c.setup(CH_KOTO, P_KOTO, 78, 40, 70);
