@@ -77,6 +77,9 @@ uint32_t land_colour(const Scene& s, int x, int y, bool storm) {
                           : mix(high, peak, std::min(1.0, (h - 0.7) / 0.3));
     // ochre fields scattered over the plains
     if (h < 0.3 && fbm(x / 9.0, y / 9.0, s.seed + 17, 2) > 0.62) c = mix(c, 0xCDB97A, 0.55);
+    // paddies: a faint grid of field banks on the low plains
+    if (h < 0.24 && fbm(x / 30.0, y / 30.0, s.seed + 19, 2) > 0.48 && (x % 6 == 0 || y % 5 == 0))
+        c = mix(c, 0xD8D3A0, 0.35);
     double gx = s.e(x + 2, y) - s.e(x - 2, y), gy = s.e(x, y + 2) - s.e(x, y - 2);
     double light = std::clamp(1.0 - 2.2 * (gx + gy), 0.72, 1.18);
     c = shade(c, light * (0.96 + 0.06 * hash01(x, y, s.seed)));
@@ -190,6 +193,58 @@ void mountains(cairo_t* cr, const Scene& s, const Layout& L, bool storm) {
         }
 }
 
+bool near_castle(const Layout& L, double x, double y, double pad) {
+    for (auto& c : L.castles)
+        if (x > c.x - pad && x < c.x + BOX + pad && y > c.y - pad && y < c.y + BOX + pad) return true;
+    return false;
+}
+
+// Stands of pine: small dark crowns with a lit side, on the middle slopes.
+void forests(cairo_t* cr, const Scene& s, bool storm) {
+    for (int gy = 3; gy < MAP_H; gy += 6)
+        for (int gx = (gy / 6 % 2) * 3; gx < MAP_W; gx += 6) {
+            double x = gx + hash01(gx, gy, s.seed + 71) * 3, y = gy + hash01(gx, gy, s.seed + 72) * 3;
+            int ix = int(x), iy = int(y);
+            double h = s.e(ix, iy);
+            if (s.m(ix, iy) != 2 || h < 0.26 || h > 0.78) continue;
+            if (fbm(x / 38.0, y / 38.0, s.seed + 73, 3) < 0.53) continue;
+            cairo_arc(cr, x, y, 1.9, 0, 2 * M_PI);
+            set_rgb(cr, storm ? 0x55665A : 0x3C5530, 0.85);
+            cairo_fill(cr);
+            cairo_arc(cr, x - 0.6, y - 0.7, 0.9, 0, 2 * M_PI);
+            set_rgb(cr, storm ? 0xF2F4F6 : 0x7D9A55, 0.9);
+            cairo_fill(cr);
+        }
+}
+
+// Villages: a few roofs clustered on the plains, away from the castles.
+void villages(cairo_t* cr, const Scene& s, const Layout& L, bool storm) {
+    std::vector<std::pair<double, double>> placed;
+    Rng rng(s.seed + 91);
+    for (int attempt = 0; attempt < 400 && placed.size() < 5; ++attempt) {
+        double x = 10 + rng.below(MAP_W - 20), y = 10 + rng.below(MAP_H - 20);
+        if (s.m(int(x), int(y)) != 2 || s.e(int(x), int(y)) > 0.3 || near_castle(L, x, y, 10)) continue;
+        bool far = true;
+        for (auto& p : placed) far = far && std::hypot(p.first - x, p.second - y) > 55;
+        if (!far) continue;
+        placed.push_back({x, y});
+        int n = 3 + rng.below(3);
+        for (int i = 0; i < n; ++i) {
+            double hx = x + (rng.unit() - 0.5) * 14, hy = y + (rng.unit() - 0.5) * 9;
+            if (s.m(int(hx), int(hy)) != 2) continue;
+            cairo_rectangle(cr, std::floor(hx) - 2, std::floor(hy), 5, 3);
+            set_rgb(cr, storm ? 0xD8D4CC : 0xC7AE80, 1.0);
+            cairo_fill(cr);
+            cairo_move_to(cr, std::floor(hx) - 3, std::floor(hy) + 0.5);
+            cairo_line_to(cr, std::floor(hx) + 0.5, std::floor(hy) - 2.5);
+            cairo_line_to(cr, std::floor(hx) + 4, std::floor(hy) + 0.5);
+            cairo_close_path(cr);
+            set_rgb(cr, storm ? 0xF4F6F8 : 0x3A2E25, 1.0);
+            cairo_fill(cr);
+        }
+    }
+}
+
 void rivers(cairo_t* cr, const Scene& s, const Layout& L, bool storm) {
     (void)L;
     Rng rng(s.seed + 7);
@@ -284,8 +339,10 @@ Image province_picture(const Provinces& prov, const National& nat, const Castles
                                                                 CAIRO_FORMAT_RGB24, MAP_W, MAP_H, MAP_W * 4);
     cairo_t* cr = cairo_create(surf);
     waves(cr, s, storm);
+    forests(cr, s, storm);
     rivers(cr, s, L, storm);
     mountains(cr, s, L, storm);
+    villages(cr, s, L, storm);
     // Roads: between linked castles of this map, and from castles to the labels at the edge.
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     for (auto& a : L.castles)

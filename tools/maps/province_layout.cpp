@@ -63,6 +63,33 @@ ViewMask view_mask(const National& nat, const View& v, int kuni) {
             if (c == 1 && own + n2 > 0.5) c = 2;
             m[size_t(my) * MAP_W + mx] = c;
         }
+    // Specks of sea closed in by land are left over from the small scale: give them to the
+    // land around them.
+    std::vector<int> comp(m.size(), -1);
+    std::vector<size_t> q;
+    for (size_t start = 0; start < m.size(); ++start) {
+        if (m[start] != 0 || comp[start] >= 0) continue;
+        q.assign(1, start);
+        comp[start] = int(start);
+        bool edge = false;
+        int around[3] = {0, 0, 0};
+        for (size_t i = 0; i < q.size(); ++i) {
+            int x = int(q[i] % MAP_W), y = int(q[i] / MAP_W);
+            if (x == 0 || y == 0 || x == MAP_W - 1 || y == MAP_H - 1) edge = true;
+            const int d[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+            for (auto& e : d) {
+                int nx = x + e[0], ny = y + e[1];
+                if (nx < 0 || ny < 0 || nx >= MAP_W || ny >= MAP_H) continue;
+                size_t j = size_t(ny) * MAP_W + nx;
+                if (m[j] != 0) { around[m[j]]++; continue; }
+                if (comp[j] >= 0) continue;
+                comp[j] = int(start);
+                q.push_back(j);
+            }
+        }
+        if (!edge && q.size() < 600)
+            for (size_t j : q) m[j] = around[2] > around[1] ? 2 : 1;
+    }
     return m;
 }
 
