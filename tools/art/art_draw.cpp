@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 #include <string>
 
 namespace art {
@@ -405,36 +407,54 @@ void figure(cairo_t* cr, double x, double foot_y, double h, uint32_t c, int kind
 }
 
 void kneeling(cairo_t* cr, double x, double foot_y, double h, uint32_t body, uint32_t accent, int dir, int kind) {
+    // seated formally (seiza) in profile: hakama folded under, upright back, shoulder wings
     double u = h / 12.0;
-    // wide formal robe (kamishimo shoulders) seen in profile, kneeling
-    cairo_move_to(cr, x - dir * 5 * u, foot_y);
-    cairo_curve_to(cr, x - dir * 6 * u, foot_y - 4 * u, x - dir * 4 * u, foot_y - 8 * u, x - dir * 1 * u, foot_y - 9 * u);
-    cairo_line_to(cr, x + dir * 3 * u, foot_y - 8.5 * u);
-    cairo_curve_to(cr, x + dir * 4 * u, foot_y - 6 * u, x + dir * 4.5 * u, foot_y - 3 * u, x + dir * 5.5 * u, foot_y);
-    cairo_close_path(cr);
+    auto P = [&](double px, double py) { return std::pair<double, double>{x + dir * px * u, foot_y + py * u}; };
+    auto path = [&](std::initializer_list<std::pair<double, double>> pts) {
+        bool first = true;
+        for (auto& p : pts) {
+            auto q = P(p.first, p.second);
+            if (first) cairo_move_to(cr, q.first, q.second);
+            else cairo_line_to(cr, q.first, q.second);
+            first = false;
+        }
+        cairo_close_path(cr);
+    };
+    uint32_t hakama = mix(body, pal::INK, 0.35);
+    path({{-4.2, 0}, {5.2, 0}, {5.4, -1.6}, {4.6, -3.6}, {0.5, -4.6}, {-3.6, -4.4}, {-4.6, -2}});
+    rgb(cr, hakama);
+    cairo_fill(cr);
+    path({{-3.0, -4.3}, {-2.6, -9.2}, {1.8, -9.2}, {2.6, -4.3}});
     rgb(cr, body);
     cairo_fill(cr);
-    // shoulder wings
-    cairo_move_to(cr, x - dir * 3 * u, foot_y - 9.3 * u);
-    cairo_line_to(cr, x + dir * 4.5 * u, foot_y - 9.3 * u);
-    cairo_line_to(cr, x + dir * 2 * u, foot_y - 7.5 * u);
-    cairo_line_to(cr, x - dir * 1 * u, foot_y - 7.5 * u);
-    cairo_close_path(cr);
+    path({{-4.2, -9.9}, {3.6, -9.9}, {2.2, -8.2}, {-2.8, -8.2}});
     rgb(cr, accent);
     cairo_fill(cr);
-    // head bowed forward
     rgb(cr, body);
-    cairo_arc(cr, x + dir * 1.8 * u, foot_y - 10.3 * u, 1.5 * u, 0, 2 * M_PI);
+    cairo_set_line_width(cr, 1.1 * u);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    auto a = P(1.2, -8.4), b = P(3.6, -4.8);
+    cairo_move_to(cr, a.first, a.second);
+    cairo_line_to(cr, b.first, b.second);
+    cairo_stroke(cr);
+    auto hd = P(0.1, -11.3);
+    rgb(cr, mix(body, pal::INK, 0.5));
+    cairo_arc(cr, hd.first, hd.second, 1.55 * u, 0, 2 * M_PI);
     cairo_fill(cr);
     if (kind == 3) {  // tall court hat
-        cairo_move_to(cr, x + dir * 0.8 * u, foot_y - 11 * u);
-        cairo_line_to(cr, x + dir * 1.0 * u, foot_y - 15 * u);
-        cairo_line_to(cr, x + dir * 2.8 * u, foot_y - 11.4 * u);
-        cairo_close_path(cr);
+        path({{-0.9, -12.2}, {-0.4, -15.5}, {1.1, -15.2}, {1.3, -12.3}});
+        rgb(cr, pal::INK);
         cairo_fill(cr);
     } else {  // topknot
-        cairo_arc(cr, x + dir * 1.2 * u, foot_y - 11.8 * u, 0.6 * u, 0, 2 * M_PI);
+        auto t = P(-0.3, -12.9);
+        rgb(cr, pal::INK);
+        cairo_arc(cr, t.first, t.second, 0.55 * u, 0, 2 * M_PI);
         cairo_fill(cr);
+        auto t0 = P(-1.2, -12.6), t1 = P(1.0, -13.0);
+        cairo_set_line_width(cr, 0.6 * u);
+        cairo_move_to(cr, t0.first, t0.second);
+        cairo_line_to(cr, t1.first, t1.second);
+        cairo_stroke(cr);
     }
 }
 

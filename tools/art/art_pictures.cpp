@@ -17,7 +17,13 @@ void cartouche(cairo_t* cr, double right, double top, const char* title, int cha
     fill_rect(cr, right - w, top, w, h, pal::PAPER);
     frame_line(cr, right - w, top, w, h, pal::INK, 1);
     frame_line(cr, right - w + 2, top + 2, w - 4, h - 4, pal::VERM, 0.8);
-    text_column(cr, title, FONT_BRUSH, px, right - w / 2, top + 3, px + 1, pal::INK);
+    for (int k = 0; k < chars; ++k) {
+        // one character at a time, outlined in its own ink so the brush strokes carry at 14 px
+        const char* p = title;
+        for (int skip = 0; skip < k; ++skip) p += 3;
+        std::string ch(p, 3);
+        text_outlined(cr, ch.c_str(), FONT_BRUSH, px, right - w / 2, top + 3 + k * (px + 1), pal::INK, pal::INK, 0.7, 0.5);
+    }
 }
 
 // Paper margin with a double ink rule: the frame every event picture shares.
@@ -528,9 +534,13 @@ Image hall_lower() {
     cairo_stroke(cr);
     fill_rect(cr, 0, 0, 640, 8, pal::INK_SOFT);
     // raised dais of the court on the right
-    fill_rect(cr, 440, 8, 200, 40, 0x5A3A1E);
-    figure(cr, 540, 120, 110, pal::PURPLE, 3, -1);
-    fill_rect(cr, 500, 68, 18, 8, pal::PAPER);
+    fill_rect(cr, 430, 8, 210, 118, 0x5A3A1E);
+    fill_rect(cr, 430, 118, 210, 8, 0x3A2410);
+    fill_rect(cr, 436, 14, 198, 100, 0xD8C48A);
+    kneeling(cr, 560, 112, 92, pal::PURPLE, pal::VERM, -1, 3);
+    // the letter of appointment held out toward the lord
+    fill_rect(cr, 496, 66, 26, 8, pal::PAPER);
+    frame_line(cr, 496, 66, 26, 8, pal::INK_SOFT, 1);
     // the lord kneels before the court, his retainers behind him
     kneeling(cr, 330, 150, 90, pal::INK, pal::INDIGO, 1, 0);
     for (int i = 0; i < 3; ++i) kneeling(cr, 90 + i * 70, 185, 60, pal::INK_SOFT, pal::STONE_D, 1, 0);
