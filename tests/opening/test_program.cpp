@@ -101,27 +101,18 @@ protected:
 
 TEST_F(Program, PlaysTheTimelineHeadlessAndTakesScreenshots)
 {
+    // The later scenes are checked on pictures made for the purpose (test_timeline); here the
+    // generated pictures go through the program up to the end of the prologue.
     std::string s = dir + "/s";
-    ASSERT_EQ(run("--frames 4400 --shot 150:" + s + "150.png --shot 1200:" + s + "1200.png --shot 1640:" + s +
-                  "1640.png --shot 4399:" + s + "4399.png"),
-              0);
-    Image logo, after, last, tile, figure;
+    ASSERT_EQ(run("--frames 1201 --shot 150:" + s + "150.png --shot 947:" + s + "947.png --shot 1200:" + s + "1200.png"), 0);
+    Image logo, prologue, after;
     ASSERT_TRUE(image_read_raw(kData + "/25.dat", &logo));
+    ASSERT_TRUE(image_read_raw(kData + "/27.dat", &prologue));
     ASSERT_TRUE(image_read_raw(kData + "/28.dat", &after));
-    ASSERT_TRUE(image_read_raw(kData + "/32.dat", &last));
-    ASSERT_TRUE(image_read_bitmap(kData + "/01.dat", &tile));
-    ASSERT_TRUE(image_read_raw(kData + "/12.dat", &figure));
     expect_shows(s + "150.png", logo, 224, 32);
     EXPECT_EQ(pixel(s + "150.png", 5, 5), 0u) << "black round the logo";
+    expect_shows(s + "947.png", prologue, 0, 0);  // every column revealed, black between them
     expect_shows(s + "1200.png", after, 0, 0);
-    expect_shows(s + "4399.png", last, 0, 0);
-    // Pattern scene 0 at a = 140: the pattern scrolled 420 px where the shade is white, the
-    // figure where its mask is black.
-    int x0 = -72 + (140 * 3) % 72;
-    EXPECT_EQ(pixel(s + "1640.png", 100, 100), rgb_of(tile.px[size_t(100 % 50) * 72 + (100 - x0) % 72]));
-    int fx = 49, fy = 150;  // the middle of the banner
-    ASSERT_EQ(figure.mask().row(fy)[fx], 0);
-    EXPECT_EQ(pixel(s + "1640.png", 488 + fx, 16 + fy), rgb_of(figure.upper().row(fy)[fx]));
 }
 
 TEST_F(Program, EndsBeforeShowingAnythingWithoutTheSecondPiece)
