@@ -25,6 +25,12 @@ struct Problems {
 std::string kuni_ref(int k) { return "province " + std::to_string(k) + " (" + kuni_name_utf8(k) + ")"; }
 std::string siro_ref(int c) { return "castle " + std::to_string(c) + " (" + siro_name_utf8(c) + ")"; }
 std::string busyo_ref(int g) { return "general " + std::to_string(g) + " (" + busyo_name_utf8(g) + ")"; }
+// The family name of a house's head, "-" when it has none.
+std::string house_family(int h) {
+    uint16_t head = h < HOUSE_COUNT ? daimyo[h].head : NO_BUSYO;
+    return head < BUSYO_COUNT ? busyo_family_utf8(head) : "-";
+}
+
 std::string house_ref(int h) {
     uint16_t head = daimyo[h].head;
     return "house " + std::to_string(h) + (head < BUSYO_COUNT ? " (" + busyo_family_utf8(head) + ")" : "");
@@ -98,7 +104,7 @@ void check_castles(Problems& p, unsigned flags, int nk, int ns) {
             for (int j = 0; j < i; ++j)
                 if (s.route[j] == r) p.add(siro_ref(c) + ": road to castle " + std::to_string(r) + " listed twice");
             if (!has_route(r, c)) p.add(siro_ref(c) + ": road to " + siro_ref(r) + " is not listed back there");
-            if (siro[r].kuni != s.kuni && siro[r].kuni < nk && !is_neighbor(s.kuni, siro[r].kuni))
+            if (siro[r].kuni != s.kuni && s.kuni < nk && siro[r].kuni < nk && !is_neighbor(s.kuni, siro[r].kuni))
                 p.add(siro_ref(c) + ": road to " + siro_ref(r) + " crosses into a province that is no neighbour");
         }
         if (!(flags & CHECK_START)) continue;
@@ -382,8 +388,7 @@ std::string scenario_summary() {
         for (int k = 0; k < KUNI_COUNT; ++k)
             if (kuni[k].ruler == h) provinces += (provinces.empty() ? "" : "、") + kuni_name_utf8(k);
         for (uint8_t a : d.allies)
-            if (a < HOUSE_COUNT && daimyo[a].head < BUSYO_COUNT)
-                allies += (allies.empty() ? "" : "、") + busyo_family_utf8(daimyo[a].head);
+            if (a < HOUSE_COUNT) allies += (allies.empty() ? "" : "、") + house_family(a);
         int castles = 0;
         for (int c = 0; c < SIRO_COUNT; ++c)
             if (siro[c].owner == h) ++castles;
@@ -430,12 +435,12 @@ std::string scenario_summary() {
             if (h >= HOUSE_COUNT || listed[h]) continue;
             listed[h] = true;
             int n = 0;
-            for (int c2 = q.siro_first; c2 <= q.siro_last; ++c2)
+            for (int c2 = q.siro_first; c2 <= q.siro_last && c2 < SIRO_COUNT; ++c2)
                 if (siro[c2].owner == h) ++n;
-            holders += (holders.empty() ? "" : "、") + busyo_family_utf8(daimyo[h].head) + " " + std::to_string(n) +
+            holders += (holders.empty() ? "" : "、") + house_family(h) + " " + std::to_string(n) +
                        " (" + std::to_string(control_of((uint8_t)k, h)) + "%)";
         }
-        std::string ruler = q.ruler < HOUSE_COUNT ? busyo_family_utf8(daimyo[q.ruler].head) : "勢力混在";
+        std::string ruler = q.ruler < HOUSE_COUNT ? house_family(q.ruler) : "勢力混在";
         o << "| " << k << " | " << kuni_name_utf8(k) << " | " << (q.region < REGION_COUNT ? regions[q.region] : "?")
           << " | " << man_koku(q.koku) << " | " << q.town << " | " << q.siro_last - q.siro_first + 1 << " | " << ruler
           << " | " << (holders.empty() ? "-" : holders) << " | " << locals << " |\n";

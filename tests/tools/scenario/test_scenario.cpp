@@ -324,3 +324,26 @@ TEST(ShippedScenario, DocsSummaryIsInStep) {
         << "docs/scenario.md is out of step with data/: regenerate it with kivra_scenario build ... --report "
            "docs/scenario.md";
 }
+
+// A world directory can hold anything (a damaged save): the validator and the summary must
+// report, never read outside the tables.
+TEST(ScenarioValidator, SurvivesAWorldOfNoise) {
+    uint32_t x = 12345;
+    auto fill = [&x](void* p, size_t n) {
+        uint8_t* b = static_cast<uint8_t*>(p);
+        for (size_t i = 0; i < n; ++i) {
+            x = x * 1103515245u + 12345u;
+            b[i] = (uint8_t)(x >> 16);
+        }
+    };
+    fill(kuni, sizeof kuni);
+    fill(siro, sizeof siro);
+    fill(daimyo, sizeof daimyo);
+    fill(busyo, sizeof busyo);
+    fill(doku, sizeof doku);
+    std::vector<std::string> problems;
+    EXPECT_GT(scenario_validate(CHECK_START | CHECK_COMPLETE, WORLD_COUNTS, &problems), 0);
+    problems.clear();
+    EXPECT_GT(scenario_validate(0, WORLD_COUNTS, &problems), 0);
+    EXPECT_FALSE(scenario_summary().empty());
+}
