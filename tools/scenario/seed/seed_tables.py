@@ -477,7 +477,7 @@ for i, h in enumerate(HOUSES):
         g["c"] = c
         load[c["id"]] += 1
 
-    fams = [f for f in {g["family"] for g in gl} if len(f) <= 3]
+    fams = sorted({g["family"] for g in gl if len(g["family"]) <= 3})
     region = prov[home]["region"]
     # Unnamed vassals fill the castles up to what their size wants.
     for c in mine:
@@ -599,6 +599,13 @@ for g in table:
                 g["akuni"] = pc["kuni"]
     else:
         g["parent_id"] = None
+
+# An arrival whose parent also arrives later comes of age where his parent would.
+for _ in range(3):
+    for g in table:
+        if g.get("akuni") is None and g.get("parent_id") is not None:
+            p = table[g["parent_id"]]
+            g["akuni"] = p.get("akuni") if p.get("c") is None else p["c"]["kuni"]
 
 house_koku = {}
 for i in range(60):
