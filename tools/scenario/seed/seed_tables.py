@@ -509,7 +509,13 @@ for e in INDEPENDENTS.split(";"):
     cname = t[0]
     c = find_castle(cname, 255)
     if c is None:
-        continue
+        # His castle did not make the table: he serves in another local castle of his
+        # province when one has room.
+        k = lord_kuni.get(t[1].replace(":", ""))
+        room = [x for x in castles if x["kuni"] == k and x["house"] == 255 and load[x["id"]] < 2]
+        if not room:
+            continue
+        c = min(room, key=lambda x: (load[x["id"]], x["id"]))
     fam, given = t[1].split(":")
     indep.append(dict(family=fam, given=given, born=int(t[2]), mil=int(t[3]), adm=int(t[4]),
                       head=False, fam_member=False, appear=None, castle=cname, parent=None,
