@@ -280,25 +280,39 @@ void pictogram(Pen& p, int n) {
         p.line(3, 7, 3, 29, 1.6);
         p.line(29, 7, 29, 29, 1.6);
         break;
-    case 13:  // war fan
-        p.line(16, 17, 16, 30, 2.6, pal::WOOD_D);
-        p.ellipse(16, 11, 10, 9);
-        p.fill_ink(pal::INK, 1.2);
-        p.ellipse(16, 11, 7.5, 6.5);
+    case 13:  // plan of attack: arrows drawn on a map toward a castle
+        cairo_rectangle(cr, 4, 5, 24, 22);
+        p.fill_ink(pal::SNOW, 1.1);
+        p.ink(0.8, pal::GREEN_L);
+        cairo_move_to(cr, 5, 20);
+        cairo_curve_to(cr, 10, 17, 12, 25, 27, 21);
+        cairo_stroke(cr);
+        castle(cr, 21.5, 17, 0.22, pal::SNOW, pal::INDIGO, pal::STONE);
+        p.ink(1.8, pal::VERM);
+        cairo_move_to(cr, 7, 24);
+        cairo_curve_to(cr, 8, 15, 11, 11, 14, 12.5);
+        cairo_stroke(cr);
+        p.arrow(12, 12, 16, 13.5, 1.6, pal::VERM, 5);
+        p.ink(1.8, pal::VERM);
+        cairo_move_to(cr, 8, 8);
+        cairo_curve_to(cr, 12, 9, 14, 10, 15, 10);
+        cairo_stroke(cr);
+        break;
+    case 14:  // an opened letter scroll with columns of writing
+        cairo_rectangle(cr, 6, 9, 20, 14);
+        p.fill_ink(pal::SNOW, 1.1);
+        for (double rx : {3.0, 26.0}) {
+            cairo_rectangle(cr, rx, 7, 3, 18);
+            p.fill_ink(pal::WOOD, 1.0);
+        }
+        for (int i = 0; i < 4; ++i) {
+            double x = 22 - i * 4.2;
+            p.line(x, 12, x, 15.5, 1.4);
+            if (i != 2) p.line(x, 17.5, x, 20 - (i % 2) * 1.5, 1.4);
+        }
+        cairo_rectangle(cr, 7.5, 17, 3, 3);
         rgb(cr, pal::VERM);
         cairo_fill(cr);
-        cairo_arc(cr, 16, 11, 3, 0, 2 * M_PI);
-        rgb(cr, pal::GOLD);
-        cairo_fill(cr);
-        break;
-    case 14:  // open scroll with writing
-        cairo_rectangle(cr, 7, 7, 18, 19);
-        p.fill_ink(pal::SNOW, 1.1);
-        p.ellipse(5.5, 16.5, 2.5, 10);
-        p.fill_ink(pal::WOOD, 1.1);
-        p.ellipse(26.5, 16.5, 2.5, 10);
-        p.fill_ink(pal::WOOD, 1.1);
-        for (int i = 0; i < 4; ++i) p.line(21 - i * 4, 10, 21 - i * 4, 18 + (i % 2) * 4, 1.4);
         break;
     case 15:  // sun setting behind the hills
         cairo_save(cr);
@@ -693,7 +707,7 @@ Image icon_image(const IconInfo& info, bool pressed) {
     cairo_set_source_surface(c.cr, pic.surface, off, off);
     cairo_rectangle(c.cr, 1, 1, 30, 30);
     cairo_fill(c.cr);
-    if (pressed && dimmed) frame_line(c.cr, 1, 1, 30, 30, pal::INK_GREY, 1);
+    if (pressed && dimmed) frame_line(c.cr, 1, 1, 30, 30, pal::VERM_D, 1);
     return image_opaque(c);
 }
 
