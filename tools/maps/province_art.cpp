@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <queue>
 
 #include "tools/maps/noise.h"
 #include "tools/maps/province_maps.h"
@@ -283,15 +285,86 @@ void rivers(cairo_t* cr, const Scene& s, const Layout& L, bool storm) {
     }
 }
 
-void road(cairo_t* cr, double ax, double ay, double bx, double by, uint32_t seed, bool storm) {
-    double mx = (ax + bx) / 2, my = (ay + by) / 2;
-    double dx = bx - ax, dy = by - ay, len = std::hypot(dx, dy);
-    if (len < 1) return;
-    double bend = std::clamp((hash01(int(ax), int(by), seed) - 0.5) * 0.3 * len, -14.0, 14.0);
-    double cx = mx - dy / len * bend, cy = my + dx / len * bend;
+// Roads follow the country: the cheapest way over a grid of 6-pixel cells, where slopes,
+// foreign land, other castles and above all the sea cost more; then smoothed.
+constexpr int CELL = 6, GW = (MAP_W + CELL - 1) / CELL, GH = (MAP_H + CELL - 1) / CELL;
+
+std::vector<float> road_costs(const Scene& s, const Layout& L) {
+    std::vector<float> c(size_t(GW) * GH);
+    for (int gy = 0; gy < GH; ++gy)
+        for (int gx = 0; gx < GW; ++gx) {
+            int x = std::min(gx * CELL + CELL / 2, MAP_W - 1), y = std::min(gy * CELL + CELL / 2, MAP_H - 1);
+            int m = s.m(x, y);
+            double v = 1.0 + 3.5 * s.e(x, y);
+            if (m == 0) v += 30;
+            if (m == 1) v += 0.7;
+            if (near_castle(L, x, y, -6)) v += 3;
+            c[size_t(gy) * GW + gx] = float(v);
+        }
+    return c;
+}
+
+std::vector<std::pair<double, double>> road_path(const std::vector<float>& cost, double ax, double ay, double bx, double by) {
+    auto cell = [](double x, double y) {
+        int gx = std::clamp(int(x) / CELL, 0, GW - 1), gy = std::clamp(int(y) / CELL, 0, GH - 1);
+        return gy * GW + gx;
+    };
+    const int from = cell(ax, ay), to = cell(bx, by);
+    std::vector<float> dist(cost.size(), 1e30f);
+    std::vector<int> prev(cost.size(), -1);
+    using Item = std::pair<float, int>;
+    std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
+    dist[size_t(from)] = 0;
+    open.push({0, from});
+    while (!open.empty()) {
+        auto [d, u] = open.top();
+        open.pop();
+        if (d > dist[size_t(u)]) continue;
+        if (u == to) break;
+        int ux = u % GW, uy = u / GW;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                int vx = ux + dx, vy = uy + dy;
+                if ((dx == 0 && dy == 0) || vx < 0 || vy < 0 || vx >= GW || vy >= GH) continue;
+                int v = vy * GW + vx;
+                float step = (dx && dy ? 1.4142f : 1.0f) * 0.5f * (cost[size_t(u)] + cost[size_t(v)]);
+                if (d + step < dist[size_t(v)]) {
+                    dist[size_t(v)] = d + step;
+                    prev[size_t(v)] = u;
+                    open.push({d + step, v});
+                }
+            }
+    }
+    std::vector<std::pair<double, double>> pts;
+    for (int u = to; u >= 0; u = prev[size_t(u)]) {
+        pts.push_back({(u % GW) * CELL + CELL / 2.0, (u / GW) * CELL + CELL / 2.0});
+        if (u == from) break;
+    }
+    std::reverse(pts.begin(), pts.end());
+    if (pts.empty()) pts.push_back({ax, ay});
+    pts.front() = {ax, ay};
+    if (pts.size() == 1) pts.push_back({bx, by});
+    else pts.back() = {bx, by};
+    // Chaikin's corner cutting, keeping the ends
+    for (int it = 0; it < 3; ++it) {
+        std::vector<std::pair<double, double>> q{pts.front()};
+        for (size_t i = 0; i + 1 < pts.size(); ++i) {
+            auto [x0, y0] = pts[i];
+            auto [x1, y1] = pts[i + 1];
+            if (i > 0) q.push_back({0.75 * x0 + 0.25 * x1, 0.75 * y0 + 0.25 * y1});
+            if (i + 2 < pts.size()) q.push_back({0.25 * x0 + 0.75 * x1, 0.25 * y0 + 0.75 * y1});
+        }
+        q.push_back(pts.back());
+        pts.swap(q);
+    }
+    return pts;
+}
+
+void road(cairo_t* cr, const std::vector<float>& cost, double ax, double ay, double bx, double by, bool storm) {
+    auto pts = road_path(cost, ax, ay, bx, by);
     for (int pass = 0; pass < 2; ++pass) {
-        cairo_move_to(cr, ax, ay);
-        cairo_curve_to(cr, (ax + 2 * cx) / 3, (ay + 2 * cy) / 3, (bx + 2 * cx) / 3, (by + 2 * cy) / 3, bx, by);
+        cairo_move_to(cr, pts[0].first, pts[0].second);
+        for (size_t i = 1; i < pts.size(); ++i) cairo_line_to(cr, pts[i].first, pts[i].second);
         if (pass == 0) { set_rgb(cr, 0x4A3522, 0.75); cairo_set_line_width(cr, 3.2); }
         else { set_rgb(cr, storm ? 0xCFC7B8 : 0xE2C98A, 1.0); cairo_set_line_width(cr, 1.4); }
         cairo_stroke(cr);
@@ -345,12 +418,14 @@ Image province_picture(const Provinces& prov, const National& nat, const Castles
     villages(cr, s, L, storm);
     // Roads: between linked castles of this map, and from castles to the labels at the edge.
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    const std::vector<float> cost = road_costs(s, L);
     for (auto& a : L.castles)
         for (uint16_t t : a.link) {
             if (t == NONE16) continue;
             for (auto& b : L.castles)
                 if (b.siro == t && a.siro < b.siro)
-                    road(cr, a.x + 24, a.y + 24, b.x + 24, b.y + 24, s.seed, storm);
+                    road(cr, cost, a.x + 24, a.y + 24, b.x + 24, b.y + 24, storm);
         }
     for (auto& l : L.labels)
         for (uint16_t f : l.from)
@@ -359,7 +434,7 @@ Image province_picture(const Provinces& prov, const National& nat, const Castles
                     // to the inner side of the label
                     double ex = l.vertical ? (l.x == 0 ? LABEL_SHORT : MAP_W - LABEL_SHORT) : l.x + 32.0;
                     double ey = l.vertical ? l.y + 32.0 : (l.y == 0 ? LABEL_SHORT : MAP_H - LABEL_SHORT);
-                    road(cr, a.x + 24, a.y + 24, ex, ey, s.seed + 3, storm);
+                    road(cr, cost, a.x + 24, a.y + 24, ex, ey, storm);
                 }
     if (storm) sleet(cr, s.seed);
     // a thin ink frame

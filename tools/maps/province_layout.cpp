@@ -120,6 +120,22 @@ bool layouts_build(const Provinces& prov, const National& nat, const Castles& cs
         v.ox = (MAP_W - bw * v.scale) / 2;
         v.oy = (MAP_H - bh * v.scale) / 2;
 
+        L.mask = view_mask(nat, v, k);
+        // Share of sea around the inner side of each label place.
+        std::vector<double> sea_at(slots.size());
+        for (size_t i = 0; i < slots.size(); ++i) {
+            const Slot& sl = slots[i];
+            int ax = sl.vertical ? (sl.x == 0 ? 22 : MAP_W - 22) : sl.x + 32;
+            int ay = sl.vertical ? sl.y + 32 : (sl.y == 0 ? 22 : MAP_H - 22);
+            int sea = 0, n = 0;
+            for (int dy = -12; dy <= 12; dy += 4)
+                for (int dx = -12; dx <= 12; dx += 4) {
+                    int x = std::clamp(ax + dx, 0, MAP_W - 1), y = std::clamp(ay + dy, 0, MAP_H - 1);
+                    sea += L.mask[size_t(y) * MAP_W + x] == 0;
+                    ++n;
+                }
+            sea_at[i] = double(sea) / n;
+        }
         // Labels: one per castle beyond the border that a road of this province leads to.
         for (int s : cs.of_kuni[k])
             for (uint16_t t : cs.siro[s].route) {
@@ -177,6 +193,9 @@ bool layouts_build(const Provinces& prov, const National& nat, const Castles& cs
                     if (used[s]) continue;
                     double ax = slots[s].x + (slots[s].vertical ? 8 : 32), ay = slots[s].y + (slots[s].vertical ? 32 : 8);
                     double d = std::hypot(ax - want[i].first, ay - want[i].second);
+                    // a road over land should not end in open sea
+                    int j = cs.siro[L.labels[i].key].kuni;
+                    if (!strait_pair(k, j)) d += 120 * sea_at[s];
                     if (d < best) { best = d; bi = i; bs = s; }
                 }
             }
@@ -188,7 +207,6 @@ bool layouts_build(const Provinces& prov, const National& nat, const Castles& cs
         }
 
         // Castles.
-        L.mask = view_mask(nat, v, k);
         const ViewMask& mask = L.mask;
         auto own_at = [&](int x, int y) {
             return x >= 0 && y >= 0 && x < MAP_W && y < MAP_H && mask[size_t(y) * MAP_W + x] == 2;
