@@ -319,8 +319,13 @@ void cloud_band(cairo_t* cr, double x, double y, double w, double h, uint32_t c,
     cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, M_PI / 2);
     cairo_close_path(cr);
     cairo_fill(cr);
-    for (double bx = x + r * 1.5; bx < x + w - r; bx += h * 1.2) {
-        cairo_arc(cr, bx, y, r * 0.9, 0, 2 * M_PI);
+    // two soft lobes on the upper edge, as painted mist bands have
+    for (double t : {0.3, 0.62}) {
+        cairo_save(cr);
+        cairo_translate(cr, x + w * t, y + r * 0.55);
+        cairo_scale(cr, std::min(w * 0.2, h * 1.6), r * 1.05);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+        cairo_restore(cr);
         cairo_fill(cr);
     }
 }

@@ -85,10 +85,20 @@ int main(int argc, char** argv) {
 
     std::vector<Named> all;
     bool ok = true;
+    std::vector<Image> laid_flat;  // tall one-column sheets shown as a row in the contact sheet
+    laid_flat.reserve(sheets.size());
     for (auto& s : sheets) {
         std::string file = s.first + ".bmp";
         ok = bmp_write(dir + "/" + file, s.second) && ok;
-        all.push_back({file, &s.second});
+        const Image& img = s.second;
+        if (img.h >= 4 * img.w && img.h % img.w == 0) {
+            Image row(img.w * (img.h / img.w), img.w);
+            for (int k = 0; k < img.h / img.w; ++k) blit(row, crop(img, 0, k * img.w, img.w, img.w), k * img.w, 0);
+            laid_flat.push_back(row);
+            all.push_back({file + " (cells side by side)", &laid_flat.back()});
+        } else {
+            all.push_back({file, &img});
+        }
     }
     for (auto& p : pictures) {
         std::string file = p.name + ".BMP";
