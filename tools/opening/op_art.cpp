@@ -652,11 +652,10 @@ void pic_moon(Canvas& c)  // 09
     // A thin cloud across the moon.
     kasumi(cr, 330, 118, 260, 14, mix(INDIGO_L, 0xFFFFFF, 0.2), 0.55);
     ridge(cr, r, -20, 660, 250, 30, 400, mix(INDIGO_D, INK, 0.4), 0.95, 1.0);
-    castle(cr, 230, 250, 1.7, mix(PAPER_D, INDIGO_L, 0.45), INK, mix(STONE_D, INDIGO_D, 0.4));
-    // Lit windows.
+    castle(cr, 230, 250, 1.7, mix(PAPER_D, INDIGO_L, 0.45), INK, mix(STONE_D, INDIGO_D, 0.4), 0xF2C25A);
     ridge(cr, r, -20, 660, 330, 14, 400, INK, 1.0, 1.0);
-    pine(cr, r, 560, 330, 1.2, INK, INK, -1);
-    pine(cr, r, 40, 340, 1.0, INK, INK, 1);
+    pine(cr, r, 560, 336, 1.5, INK, mix(INK, INDIGO, 0.45), -1);
+    pine(cr, r, 40, 346, 1.2, INK, mix(INK, INDIGO, 0.45), 1);
 }
 
 void pic_dawn(Canvas& c)  // 10
@@ -776,7 +775,7 @@ void pic_map(Canvas& c)  // 29
     cairo_t* cr = c.cr;
     washi(c, PAPER, 2901, 1.0);
     // Sea wash round the islands.
-    vgradient(cr, 0, 0, c.w, c.h, mix(SEA_L, PAPER, 0.55), mix(SEA_L, PAPER, 0.35), 1, 1);
+    vgradient(cr, 0, 0, c.w, c.h, mix(SEA_L, PAPER, 0.4), mix(SEA_L, PAPER, 0.2), 0.55, 0.7);
     const double lon0 = 127.2, lat0 = 42.1, k = 28.0;
     cairo_save(cr);
     cairo_translate(cr, 132, 8);

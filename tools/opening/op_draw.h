@@ -89,7 +89,9 @@ void kasumi(cairo_t* cr, double x, double y, double w, double h, uint32_t c, dou
 void sun(cairo_t* cr, double x, double y, double r, uint32_t c, double glow);
 void pine(cairo_t* cr, Rng& rng, double x, double y, double s, uint32_t trunk, uint32_t needles, int dir);
 // A keep on a stone base: foot at (cx, base_y), about 70 * s pixels high.
-void castle(cairo_t* cr, double cx, double base_y, double s, uint32_t wall, uint32_t roof, uint32_t stone);
+constexpr uint32_t kNoColour = 0xFFFFFFFFu;
+void castle(cairo_t* cr, double cx, double base_y, double s, uint32_t wall, uint32_t roof, uint32_t stone,
+            uint32_t windows = kNoColour);
 // Rows of wave arcs.
 void seigaiha(cairo_t* cr, double x, double y, double w, double h, double r, double row_h, uint32_t sea,
               uint32_t line, uint32_t deep);
