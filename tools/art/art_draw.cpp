@@ -356,6 +356,24 @@ void figure(cairo_t* cr, double x, double foot_y, double h, uint32_t c, int kind
         cairo_close_path(cr);
         cairo_fill(cr);
     }
+    if (kind == 3) {  // the wide hanging sleeves of court dress
+        for (int side : {-1, 1}) {
+            cairo_move_to(cr, x + side * 1.6 * u, foot_y - 14.2 * u);
+            cairo_line_to(cr, x + side * 4.6 * u, foot_y - 9.5 * u);
+            cairo_line_to(cr, x + side * 4.2 * u, foot_y - 6.0 * u);
+            cairo_line_to(cr, x + side * 1.8 * u, foot_y - 7.0 * u);
+            cairo_close_path(cr);
+            cairo_fill(cr);
+        }
+        rgb(cr, mix(c, 0xFFFFFF, 0.25));  // the fold of the sleeve
+        cairo_set_line_width(cr, 0.5 * u);
+        for (int side : {-1, 1}) {
+            cairo_move_to(cr, x + side * 2.2 * u, foot_y - 12 * u);
+            cairo_line_to(cr, x + side * 3.9 * u, foot_y - 6.6 * u);
+        }
+        cairo_stroke(cr);
+        rgb(cr, c);
+    }
     // head
     cairo_arc(cr, x, head_y, 1.9 * u, 0, 2 * M_PI);
     cairo_fill(cr);

@@ -91,11 +91,13 @@ void bale(Pen& p, double cx, double cy, double s) {
 
 void musket(Pen& p, double x0, double y0, double x1, double y1) {
     // barrel from (x0,y0) (muzzle) to (x1,y1) (breech), then the stock
-    p.line(x0, y0, x1, y1, 2.2, pal::INK);
     double a = std::atan2(y1 - y0, x1 - x0);
     double sx = x1 + std::cos(a) * 9, sy = y1 + std::sin(a) * 9;
-    p.line(x1 - std::cos(a) * 6, y1 - std::sin(a) * 6, sx, sy, 4, pal::WOOD);
-    p.line(sx, sy, sx + std::cos(a + 0.5) * 3, sy + std::sin(a + 0.5) * 3, 4, pal::WOOD);
+    // wooden stock under the whole barrel, then the iron barrel on it
+    p.line(x0 + std::cos(a) * 3, y0 + std::sin(a) * 3, sx, sy, 4.2, pal::WOOD);
+    p.line(sx, sy, sx + std::cos(a + 0.6) * 4, sy + std::sin(a + 0.6) * 4, 5, pal::WOOD);
+    p.line(x0, y0, x1, y1, 2.4, pal::INK);
+    p.line(x0 + std::cos(a) * 6, y0 + std::sin(a) * 6, x0 + std::cos(a) * 7, y0 + std::sin(a) * 7, 3.4, pal::OCHRE);
     // serpentine and glowing match
     double bx = x1 - std::cos(a) * 2, by = y1 - std::sin(a) * 2;
     p.line(bx, by, bx - 1, by - 4, 1.2, pal::INK);

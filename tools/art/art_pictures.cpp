@@ -62,6 +62,8 @@ void straw_banner(cairo_t* cr, double x, double foot, double h, uint32_t cloth, 
     if (mark) text(cr, mark, FONT_BRUSH, h * 0.3, x + 1 + h * 0.225, foot - h + 2 + h * 0.08, pal::INK, 0.5);
 }
 
+void ox_cart(cairo_t* cr);
+
 Image event_picture(int k) {
     const double W = 280, H = 96;
     Canvas c(280, 96);
@@ -275,13 +277,11 @@ Image event_picture(int k) {
         for (int i = 0; i < 3; ++i) cloud_band(cr, 20 + i * 80, 10 + (i % 2) * 10, 90, 10, pal::GOLD, 0.55);
         fill_rect(cr, 0, 70, W, 26, 0xE8E2D0);
         house_roof(cr, 160, 70, 100, 40, 0x3A4A3A, pal::VERM);
-        // ox cart
-        fill_rect(cr, 40, 50, 40, 26, 0x2A2A36);
-        fill_rect(cr, 36, 46, 48, 5, 0x2A2A36);
-        cairo_arc(cr, 58, 80, 10, 0, 2 * M_PI);
-        rgb(cr, pal::INK);
-        cairo_set_line_width(cr, 2);
-        cairo_stroke(cr);
+        cairo_save(cr);
+        cairo_translate(cr, -10, -25);
+        cairo_scale(cr, 0.46, 0.46);
+        ox_cart(cr);
+        cairo_restore(cr);
         figure(cr, 110, 90, 30, pal::PURPLE, 3, -1);
         figure(cr, 132, 90, 28, pal::INK, 3, -1);
         cartouche(cr, W - 6, 6, "勅使", 2);
@@ -407,28 +407,9 @@ Image title_logo() {
     return image_opaque(c);
 }
 
-// The court's envoy arrives: one 640 x 360 scene cut into three strips.
-Image court_envoy() {
-    Canvas c(640, 360);
-    cairo_t* cr = c.cr;
-    washi(cr, 0, 0, 640, 360, 0xE8DCC0, 2001);
-    for (int i = 0; i < 5; ++i) cloud_band(cr, -40 + i * 150, 10 + (i % 2) * 30, 170, 22, pal::GOLD, 0.75);
-    // palace gate and walls
-    fill_rect(cr, 0, 130, 640, 14, pal::PAPER);
-    fill_rect(cr, 0, 126, 640, 6, 0x4A4A40);
-    house_roof(cr, 250, 150, 140, 70, 0x3A4232, pal::VERM);
-    pine(cr, 70, 150, 3.2, pal::GREEN_D);
-    pine(cr, 560, 150, 2.6, pal::GREEN_D);
-    // gravel courtyard
-    fill_rect(cr, 0, 150, 640, 210, 0xE6E0D0);
-    rgb(cr, 0xC8C0AC);
-    cairo_set_line_width(cr, 1);
-    for (int y = 160; y < 360; y += 8) {
-        cairo_move_to(cr, 0, y);
-        for (int x = 0; x <= 640; x += 20) cairo_line_to(cr, x, y + std::sin(x * 0.05) * 2);
-    }
-    cairo_stroke(cr);
-    // the procession: ox cart with courtiers
+// An ox cart of the court (ox to the left), in the frame of the envoy scene: cart 132..238 wide,
+// wheels on y 252.
+void ox_cart(cairo_t* cr) {
     fill_rect(cr, 140, 168, 90, 56, 0x2A2A3A);
     fill_rect(cr, 132, 160, 106, 10, 0x1E1E2A);
     for (int i = 0; i < 4; ++i) fill_rect(cr, 148 + i * 20, 176, 12, 40, 0x6A5A8A);
@@ -473,6 +454,31 @@ Image court_envoy() {
     cairo_move_to(cr, 70, 221);  // horns
     cairo_curve_to(cr, 66, 214, 70, 210, 74, 212);
     cairo_stroke(cr);
+}
+
+// The court's envoy arrives: one 640 x 360 scene cut into three strips.
+Image court_envoy() {
+    Canvas c(640, 360);
+    cairo_t* cr = c.cr;
+    washi(cr, 0, 0, 640, 360, 0xE8DCC0, 2001);
+    for (int i = 0; i < 5; ++i) cloud_band(cr, -40 + i * 150, 10 + (i % 2) * 30, 170, 22, pal::GOLD, 0.75);
+    // palace gate and walls
+    fill_rect(cr, 0, 130, 640, 14, pal::PAPER);
+    fill_rect(cr, 0, 126, 640, 6, 0x4A4A40);
+    house_roof(cr, 250, 150, 140, 70, 0x3A4232, pal::VERM);
+    pine(cr, 70, 150, 3.2, pal::GREEN_D);
+    pine(cr, 560, 150, 2.6, pal::GREEN_D);
+    // gravel courtyard
+    fill_rect(cr, 0, 150, 640, 210, 0xE6E0D0);
+    rgb(cr, 0xC8C0AC);
+    cairo_set_line_width(cr, 1);
+    for (int y = 160; y < 360; y += 8) {
+        cairo_move_to(cr, 0, y);
+        for (int x = 0; x <= 640; x += 20) cairo_line_to(cr, x, y + std::sin(x * 0.05) * 2);
+    }
+    cairo_stroke(cr);
+    // the procession: ox cart with courtiers
+    ox_cart(cr);
     for (int i = 0; i < 6; ++i) figure(cr, 270 + i * 34, 250, 62, i == 0 ? pal::PURPLE : 0x2E3A5A, 3, -1);
     // retainers kneeling in rows in the foreground
     for (int row = 0; row < 2; ++row)
@@ -610,35 +616,43 @@ Image fall_upper() {
 Image fall_lower() {
     Canvas c(640, 200);
     cairo_t* cr = c.cr;
-    vgradient(cr, 0, 0, 640, 200, 0x3A2218, 0x1E1410);
+    vgradient(cr, 0, 0, 640, 200, 0x4A2418, 0x1E1410);
+    smoke(cr, 120, 90, 90, 90, 5102, 0x2A1E1A);
+    smoke(cr, 470, 80, 80, 80, 5103, 0x2A1E1A);
+    ridge(cr, 0, 640, 120, 14, 200, 0x2A1C14, 5104);
     Rng r(5101);
-    for (int i = 0; i < 9; ++i) {  // fallen and leaning banners
-        double x = 30 + i * 68 + r.range(-10, 10), a = r.range(-0.9, 0.9);
-        cairo_save(cr);
-        cairo_translate(cr, x, 190);
-        cairo_rotate(cr, a);
-        banner(cr, 0, 0, 90 + r.range(-20, 20), i % 2 ? pal::VERM_D : 0x8A8070, pal::INK, 1);
-        cairo_restore(cr);
-    }
-    rgb(cr, 0x4A3A30);
+    rgb(cr, 0x5A4636);
     cairo_set_line_width(cr, 1.6);
-    for (int i = 0; i < 14; ++i) {  // broken spears
-        double x = r.uni() * 640, y = 150 + r.uni() * 40;
+    for (int i = 0; i < 16; ++i) {  // broken spears stuck in the ground
+        double x = 10 + i * 40 + r.range(-8, 8), y = 150 + r.uni() * 40;
         cairo_move_to(cr, x, y);
-        cairo_line_to(cr, x + r.range(-40, 40), y - r.range(5, 30));
+        cairo_line_to(cr, x + r.range(-30, 30), y - r.range(20, 50));
     }
     cairo_stroke(cr);
-    // a crow on a stake
-    fill_rect(cr, 520, 120, 3, 70, pal::INK);
+    for (int i = 0; i < 7; ++i) {  // torn banners, leaning and fallen
+        double x = 40 + i * 90 + r.range(-10, 10), a = r.range(-0.8, 0.8);
+        cairo_save(cr);
+        cairo_translate(cr, x, 196);
+        cairo_rotate(cr, a);
+        banner(cr, 0, 0, 70 + r.range(-15, 15), i % 2 ? pal::VERM_D : 0x8A8070, pal::INK, 1);
+        cairo_restore(cr);
+    }
+    // a crow on a broken stake
+    fill_rect(cr, 540, 118, 4, 78, pal::INK);
     rgb(cr, pal::INK);
-    cairo_save(cr);
-    cairo_translate(cr, 522, 112);
-    cairo_scale(cr, 9, 6);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(cr);
+    cairo_move_to(cr, 530, 116);  // body and tail
+    cairo_curve_to(cr, 536, 104, 552, 102, 556, 110);
+    cairo_line_to(cr, 566, 118);
+    cairo_line_to(cr, 552, 118);
+    cairo_close_path(cr);
     cairo_fill(cr);
-    cairo_arc(cr, 514, 106, 4, 0, 2 * M_PI);
+    cairo_arc(cr, 532, 106, 5, 0, 2 * M_PI);  // head and beak
     cairo_fill(cr);
+    cairo_move_to(cr, 528, 104);
+    cairo_line_to(cr, 520, 108);
+    cairo_line_to(cr, 528, 109);
+    cairo_fill(cr);
+    sun_disc(cr, 90, 40, 14, 0xC8A070);  // a dim moon through the smoke
     return image_opaque(c);
 }
 
