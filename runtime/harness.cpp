@@ -19,6 +19,8 @@ Harness harness = [] {
     return h;
 }();
 
+void (*harness_run_end_hook)();
+
 namespace {
 
 int g_frame;

@@ -45,6 +45,10 @@ struct Harness {
 
 extern Harness harness;
 
+// Called once when a run ends by --frames, before shutdown (the game sets it to do the
+// --save-slot save). Not called when the player quits.
+extern void (*harness_run_end_hook)();
+
 // Parse the command line into `harness`. On a malformed option writes a message naming it
 // into err and answers false (the program then exits with status 2). "--help" answers
 // false with the usage text in err and *help set.

@@ -142,6 +142,7 @@ void handle(const bk::Event& ev) {
 }
 
 void message_loop() {
+    g_run_over = harness.frames == 0;
     while (true) {
         bk::Event ev;
         if (bk::event_poll(&ev)) {
@@ -312,6 +313,7 @@ int game_run(int argc, char** argv) {
     }
 
     message_loop();
+    if (g_run_over && harness_run_end_hook) harness_run_end_hook();
     shots_report_missing();
     shut_down();
     return 0;

@@ -98,8 +98,16 @@ bool window_open(const char* title, bool full) {
     if (g_headless) return true;
     if (g_window) return true;
     int s = window_scale();
+    // Full screen from the start when asked: switching after creation makes some window
+    // managers show a window-sized frame first.
+    Uint32 flags = SDL_WINDOW_HIDDEN | (full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     g_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPlayW * s,
-                                kPlayH * s, SDL_WINDOW_HIDDEN);
+                                kPlayH * s, flags);
+    if (!g_window && full) {
+        full = false;
+        g_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPlayW * s,
+                                    kPlayH * s, SDL_WINDOW_HIDDEN);
+    }
     if (!g_window) return false;
     g_renderer = SDL_CreateRenderer(g_window, -1, SDL_RENDERER_ACCELERATED);
     if (!g_renderer) g_renderer = SDL_CreateRenderer(g_window, -1, SDL_RENDERER_SOFTWARE);
@@ -107,8 +115,8 @@ bool window_open(const char* title, bool full) {
         window_close();
         return false;
     }
-    g_full = false;
-    if (full) window_set_full(true);
+    g_full = full;
+    SDL_ShowCursor(full ? SDL_DISABLE : SDL_ENABLE);
     SDL_ShowWindow(g_window);
     SDL_RaiseWindow(g_window);
     layout();
