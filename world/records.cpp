@@ -11,6 +11,12 @@ Doku doku[DOKU_COUNT];
 GameState game;
 History history;
 
+const TableImage table_images[TABLE_IMAGE_COUNT] = {
+    {"kuni21.bin", kuni, sizeof kuni},       {"siro21.bin", siro, sizeof siro},
+    {"daimyo21.bin", daimyo, sizeof daimyo}, {"busyo21.bin", busyo, sizeof busyo},
+    {"doku21.bin", doku, sizeof doku},
+};
+
 const char region_names[REGION_COUNT][6] = {
     "\x93\x8C\x96k",  // 東北
     "\x8A\xD6\x93\x8C",  // 関東

@@ -247,6 +247,15 @@ extern Doku doku[DOKU_COUNT];
 extern GameState game;
 extern History history;
 
+// The five table images of a world directory ("kuni21.bin" ...), in file order.
+struct TableImage {
+    const char* file;
+    void* data;
+    size_t size;
+};
+constexpr int TABLE_IMAGE_COUNT = 5;
+extern const TableImage table_images[TABLE_IMAGE_COUNT];
+
 // ---- Static name tables (Shift-JIS byte strings, NUL-terminated in their width) ---------
 
 constexpr int REGION_COUNT = 10;

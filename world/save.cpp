@@ -41,26 +41,31 @@ const char commit_mark[] = "commit";
 uint8_t g_system[SYSTEM_BIN_SIZE];  // system.bin of the save in progress
 uint8_t g_copy[76000 + 1];          // one staged file during recovery (the largest + 1)
 
-struct SetFile {
-    const char* name;
-    void* data;
-    size_t size;
-};
-const SetFile set_files[] = {
-    {"kuni21.bin", kuni, sizeof kuni},       {"siro21.bin", siro, sizeof siro},
-    {"daimyo21.bin", daimyo, sizeof daimyo}, {"busyo21.bin", busyo, sizeof busyo},
-    {"doku21.bin", doku, sizeof doku},       {"turn.bin", &history, sizeof history},
+// The set of files of a world directory: the table images, then these two.
+const TableImage state_files[] = {
+    {"turn.bin", &history, sizeof history},
     {"system.bin", g_system, sizeof g_system},  // last: it names the slot in the list
 };
-constexpr int TABLE_FILES = 5;  // the five table images lead the set
 static_assert(sizeof(Busyo) * BUSYO_COUNT + 1 == sizeof g_copy);
+
+// Calls f for each file of the set, in writing order; stops at the first false.
+template <class F>
+bool each_file(F f) {
+    for (const TableImage& t : table_images)
+        if (!f(t)) return false;
+    for (const TableImage& t : state_files)
+        if (!f(t)) return false;
+    return true;
+}
 
 // Writes the live world (and g_system) as the set of files; with stage, into the
 // staging sub-directory. Each file is replaced whole.
 bool write_set(const char* dir, bool stage) {
     bool ok = true;
-    for (const SetFile& f : set_files)
-        ok = file_write_all(stage ? staged(dir, f.name) : join(dir, f.name), f.data, f.size) && ok;
+    each_file([&](const TableImage& f) {
+        ok = file_write_all(stage ? staged(dir, f.file) : join(dir, f.file), f.data, f.size) && ok;
+        return true;
+    });
     return ok;
 }
 
@@ -105,15 +110,14 @@ bool world_snapshot(const char* dir) {
 
 void world_save_recover(const char* dir) {
     if (!dir || !committed(dir)) return;
-    bool whole = true;
-    for (const SetFile& f : set_files)
-        whole = whole && file_read_some(staged(dir, f.name), g_copy, sizeof g_copy) == (long)f.size;
-    if (whole) {
-        for (const SetFile& f : set_files) {
-            if (file_read_some(staged(dir, f.name), g_copy, sizeof g_copy) != (long)f.size ||
-                !file_write_all(join(dir, f.name), g_copy, f.size))
-                return;  // try again next time
-        }
+    auto staged_whole = [dir](const TableImage& f) {
+        return file_read_some(staged(dir, f.file), g_copy, sizeof g_copy) == (long)f.size;
+    };
+    if (each_file(staged_whole)) {
+        bool copied = each_file([&](const TableImage& f) {
+            return staged_whole(f) && file_write_all(join(dir, f.file), g_copy, f.size);
+        });
+        if (!copied) return;  // try again next time
     }
     // Copied, or a damaged staging set that must not replace the slot.
     commit_set(dir, 0);
@@ -123,7 +127,7 @@ void world_load(const char* dir) {
     if (!dir) return;
     world_save_recover(dir);
     if (world_positions_load_hook) world_positions_load_hook();
-    for (int i = 0; i < TABLE_FILES; ++i) file_read_some(join(dir, set_files[i].name), set_files[i].data, set_files[i].size);
+    for (const TableImage& t : table_images) file_read_some(join(dir, t.file), t.data, t.size);
     int level = -1;
     if (game.phase_fresh == 0) {
         static uint8_t system[SYSTEM_BIN_SIZE];

@@ -185,18 +185,13 @@ TEST_F(SaveTest, SaveThenLoadRestoresEverythingAndTheRandomSequence) {
 void stage_by_hand(uint8_t commit, const char* short_file = nullptr) {
     uint8_t img[SYSTEM_BIN_SIZE];
     system_image_build(img, 99, 0, 0);
-    struct F {
-        const char* name;
-        const void* data;
-        size_t size;
-    } files[] = {{"kuni21.bin", kuni, sizeof kuni},       {"siro21.bin", siro, sizeof siro},
-                 {"daimyo21.bin", daimyo, sizeof daimyo}, {"busyo21.bin", busyo, sizeof busyo},
-                 {"doku21.bin", doku, sizeof doku},       {"turn.bin", &history, sizeof history},
-                 {"system.bin", img, sizeof img}};
-    for (const F& f : files) {
-        bool cut = short_file && std::strcmp(short_file, f.name) == 0;
-        put_file(std::string("log3.dat/.new/") + f.name, f.data, cut ? f.size / 2 : f.size);
-    }
+    auto stage = [short_file](const char* name, const void* data, size_t size) {
+        bool cut = short_file && std::strcmp(short_file, name) == 0;
+        put_file(std::string("log3.dat/.new/") + name, data, cut ? size / 2 : size);
+    };
+    for (const TableImage& t : table_images) stage(t.file, t.data, t.size);
+    stage("turn.bin", &history, sizeof history);
+    stage("system.bin", img, sizeof img);
     put_file("log3.dat/.new/commit", &commit, 1);
 }
 
