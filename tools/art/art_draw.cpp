@@ -3,6 +3,7 @@
 #include <pango/pangocairo.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <utility>
@@ -14,6 +15,19 @@ const char* const FONT_BRUSH = "KouzanBrushFont";
 const char* const FONT_GYOUSHO = "KouzanBrushFontGyousyo";
 const char* const FONT_KOUZAN_T = "AoyagiKouzanFontT";
 const char* const FONT_MINCHO = "IPAMincho";
+
+void fonts_check() {
+    PangoFontMap* map = pango_cairo_font_map_get_default();
+    PangoFontFamily** families = nullptr;
+    int n = 0;
+    pango_font_map_list_families(map, &families, &n);
+    for (const char* want : {FONT_BRUSH, FONT_GYOUSHO, FONT_KOUZAN_T, FONT_MINCHO}) {
+        bool found = false;
+        for (int i = 0; i < n && !found; ++i) found = std::strcmp(pango_font_family_get_name(families[i]), want) == 0;
+        if (!found) std::fprintf(stderr, "kivra_artgen: font family %s is missing; lettering falls back\n", want);
+    }
+    g_free(families);
+}
 
 uint32_t mix(uint32_t a, uint32_t b, double t) {
     auto ch = [&](int sh) {

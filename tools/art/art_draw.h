@@ -24,6 +24,9 @@ extern const char* const FONT_BRUSH;
 extern const char* const FONT_GYOUSHO;
 extern const char* const FONT_KOUZAN_T;
 extern const char* const FONT_MINCHO;
+// Warns on stderr about every family above that fontconfig does not have (Pango would silently
+// draw with another font, and the pictures would differ from other builds).
+void fonts_check();
 
 // Small deterministic generator for textures and scatter (the same on every build).
 struct Rng {

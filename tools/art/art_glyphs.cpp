@@ -18,6 +18,7 @@ std::map<uint32_t, Glyph16> g_unifont;
 }
 
 bool unifont_load(const std::string& path) {
+    if (!g_unifont.empty()) return true;
     FILE* f = std::fopen(path.c_str(), "r");
     if (!f) return false;
     char line[256];
@@ -157,9 +158,8 @@ void glyph_cell(Cell out, const GlyphInfo& g) {
 
 }  // namespace
 
-Image sheet_knji_chr(const std::string& unifont_hex) {
+Image sheet_knji_chr() {
     Image sheet(27 * 16, 16 * 16, KEY_GREY);
-    if (!unifont_load(unifont_hex)) return sheet;
     for (const GlyphInfo& g : GLYPHS) {
         Cell cell;
         glyph_cell(cell, g);

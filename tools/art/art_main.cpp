@@ -64,7 +64,13 @@ int main(int argc, char** argv) {
     ::mkdir(argv[1], 0755);
     ::mkdir(dir.c_str(), 0755);
 
-    Image knji = sheet_knji_chr(unifont);  // loads the Unifont glyphs the axes also use
+    if (!unifont_load(unifont)) {
+        std::fprintf(stderr, "kivra_artgen: cannot read the Unifont glyphs %s (Debian package unifont)\n",
+                     unifont.c_str());
+        return 1;
+    }
+    fonts_check();
+    Image knji = sheet_knji_chr();
     Image endmak = sheet_endmak();
     std::vector<std::pair<std::string, Image>> sheets;
     sheets.push_back({"cursor", sheet_cursor()});

@@ -11,7 +11,7 @@ Image sheet_cursor();
 Image sheet_siro_chr();
 Image sheet_siro_sita();
 Image sheet_flag_charn();
-Image sheet_knji_chr(const std::string& unifont_hex);
+Image sheet_knji_chr();  // after unifont_load
 Image sheet_icon_chr(bool pressed);
 Image sheet_tile_chr();
 Image sheet_kuni_pat();
