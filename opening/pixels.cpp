@@ -100,34 +100,36 @@ void op_fade(View dst, int dx, int dy, View src, int sx, int sy, int w, int h, i
     });
 }
 
-void op_mask_copy(View dst, int dx, int dy, View pic, View mask, int sx, int sy, int w, int h)
+namespace {
+
+// A figure's picture and mask walked together over the destination.
+template <class F>
+void each_figure_row(View dst, int dx, int dy, View pic, View mask, int sx, int sy, int w, int h, F f)
 {
-    int mdx = dx, mdy = dy, msx = sx, msy = sy;
-    if (!clip(dst, mdx, mdy, pic, msx, msy, w, h) || mask.w < msx + w || mask.h < msy + h)
+    if (!clip(dst, dx, dy, pic, sx, sy, w, h) || mask.w < sx + w || mask.h < sy + h)
         return;
     for (int y = 0; y < h; ++y) {
-        uint16_t* d = dst.row(mdy + y) + mdx;
-        const uint16_t* p = pic.row(msy + y) + msx;
-        const uint16_t* m = mask.row(msy + y) + msx;
+        uint16_t* d = dst.row(dy + y) + dx;
+        const uint16_t* p = pic.row(sy + y) + sx;
+        const uint16_t* m = mask.row(sy + y) + sx;
         for (int i = 0; i < w; ++i)
-            d[i] = px_mask_copy(p[i], m[i], d[i]);
+            d[i] = f(p[i], m[i], d[i]);
     }
+}
+
+}  // namespace
+
+void op_mask_copy(View dst, int dx, int dy, View pic, View mask, int sx, int sy, int w, int h)
+{
+    each_figure_row(dst, dx, dy, pic, mask, sx, sy, w, h, px_mask_copy);
 }
 
 void op_mask_fade(View dst, int dx, int dy, View pic, View mask, int sx, int sy, int w, int h, int level)
 {
     if (level <= 0)
         return;
-    int mdx = dx, mdy = dy, msx = sx, msy = sy;
-    if (!clip(dst, mdx, mdy, pic, msx, msy, w, h) || mask.w < msx + w || mask.h < msy + h)
-        return;
-    for (int y = 0; y < h; ++y) {
-        uint16_t* d = dst.row(mdy + y) + mdx;
-        const uint16_t* p = pic.row(msy + y) + msx;
-        const uint16_t* m = mask.row(msy + y) + msx;
-        for (int i = 0; i < w; ++i)
-            d[i] = px_mask_fade(p[i], m[i], d[i], level);
-    }
+    each_figure_row(dst, dx, dy, pic, mask, sx, sy, w, h,
+                    [level](uint16_t p, uint16_t m, uint16_t d) { return px_mask_fade(p, m, d, level); });
 }
 
 void op_shade(View dst, int dx, int dy, View shade, int sx, int sy, int w, int h, int level)

@@ -1035,40 +1035,21 @@ bool write_all_pictures(const std::string& dir)
         pictures[i](c);
         ok = save(name(6 + i), c, 0) && ok;
     }
-    {
-        Canvas c(98, 297);
-        figure_banner(c, INDIGO, PAPER, "波濤万里", 0, 12);
-        ok = save(name(12), c, 1) && ok;
-    }
-    {
-        Canvas c(148, 314);
-        figure_scroll(c, mix(INDIGO, GREEN_D, 0.5), "群雄割拠", paint_mountain_castle, 13);
-        ok = save(name(13), c, 1) && ok;
-    }
-    {
-        Canvas c(90, 291);
-        figure_banner(c, VERM, INK, "疾風迅雷", 1, 14);
-        ok = save(name(14), c, 1) && ok;
-    }
-    {
-        Canvas c(154, 352);
-        figure_scroll(c, mix(VERM_D, INK, 0.3), "不撓不屈", paint_moon_pine, 15);
-        ok = save(name(15), c, 1) && ok;
-    }
-    {
-        Canvas c(158, 288);
-        figure_banner(c, PAPER, INK, "天下一統", 2, 16);
-        ok = save(name(16), c, 1) && ok;
-    }
-    {
-        Canvas c(102, 296);
-        figure_banner(c, GREEN_D, GOLD, "百戦錬磨", 1, 17);
-        ok = save(name(17), c, 1) && ok;
-    }
-    {
-        Canvas c(94, 368);
-        figure_scroll(c, mix(INDIGO_D, INDIGO, 0.5), "天下泰平", paint_plum, 18);
-        ok = save(name(18), c, 1) && ok;
+    // Figures: banners and hanging scrolls, the boxes the timeline draws them in.
+    struct Fig { int n, w, h; std::function<void(Canvas&)> draw; };
+    const Fig figures[] = {
+        {12, 98, 297, [](Canvas& c) { figure_banner(c, INDIGO, PAPER, "波濤万里", 0, 12); }},
+        {13, 148, 314, [](Canvas& c) { figure_scroll(c, mix(INDIGO, GREEN_D, 0.5), "群雄割拠", paint_mountain_castle, 13); }},
+        {14, 90, 291, [](Canvas& c) { figure_banner(c, VERM, INK, "疾風迅雷", 1, 14); }},
+        {15, 154, 352, [](Canvas& c) { figure_scroll(c, mix(VERM_D, INK, 0.3), "不撓不屈", paint_moon_pine, 15); }},
+        {16, 158, 288, [](Canvas& c) { figure_banner(c, PAPER, INK, "天下一統", 2, 16); }},
+        {17, 102, 296, [](Canvas& c) { figure_banner(c, GREEN_D, GOLD, "百戦錬磨", 1, 17); }},
+        {18, 94, 368, [](Canvas& c) { figure_scroll(c, mix(INDIGO_D, INDIGO, 0.5), "天下泰平", paint_plum, 18); }},
+    };
+    for (const Fig& f : figures) {
+        Canvas c(f.w, f.h);
+        f.draw(c);
+        ok = save(name(f.n), c, 1) && ok;
     }
     // Shades: a band of ink behind each type's figures.
     const double bands[5][2] = {{440, 660}, {96, 344}, {420, 598}, {-20, 206}, {330, 530}};

@@ -6,19 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "tools/art/art_draw.h"
+
 namespace op {
 
-namespace pal {
-constexpr uint32_t PAPER = 0xEFE4C8, PAPER_D = 0xDCCDA6, PAPER_DD = 0xB9A57A;
-constexpr uint32_t INK = 0x1B1714, INK_SOFT = 0x3D352D, INK_GREY = 0x6A6158;
-constexpr uint32_t INDIGO = 0x23395D, INDIGO_D = 0x131F35, INDIGO_L = 0x4A6A96;
-constexpr uint32_t SEA = 0x2C4E7E, SEA_L = 0x6F96BE, FOAM = 0xE8EEF0;
-constexpr uint32_t GREEN = 0x5F7A3C, GREEN_D = 0x3B5024, GREEN_L = 0x93A865;
-constexpr uint32_t OCHRE = 0xB7862F, OCHRE_L = 0xDDB862, GOLD = 0xD2A93E;
-constexpr uint32_t VERM = 0xC8402A, VERM_D = 0x8C2A18, VERM_L = 0xE07A5A;
-constexpr uint32_t WOOD = 0x7A5230, WOOD_D = 0x4B311B, STONE = 0x8E877A, STONE_D = 0x5E584E;
-constexpr uint32_t FIRE = 0xF0A030;
-}  // namespace pal
+// The palette of the game's look, shared with the game's other pictures.
+namespace pal = art::pal;
 
 extern const char* const FONT_BRUSH;     // brush kaisho
 extern const char* const FONT_GYOUSHO;   // brush running hand
