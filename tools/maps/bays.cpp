@@ -31,27 +31,11 @@ const double kMiddle[KUNI_COUNT][2] = {
     {130.4, 31.7},
 };
 
-struct Bay { double lon, lat, a_km, b_km, angle_deg; };
+// a_km is the half-length along the direction angle_deg (counted from east towards north).
+struct Bay { double lon, lat, a_km, b_km, angle_deg; bool lake = false; };
+// The outline already holds the bays and inland seas; what it cannot hold is the lake.
 const Bay kBays[] = {
-    {140.85, 41.00, 20, 14, 0},    // Mutsu
-    {139.80, 35.45, 11, 28, 100},  // Edo
-    {139.35, 35.15, 20, 11, 0},    // Sagami
-    {138.62, 34.90, 10, 24, 90},   // Suruga
-    {136.75, 34.85, 13, 30, 95},   // Ise
-    {137.10, 34.75, 13, 7, 0},     // Mikawa
-    {135.25, 34.50, 17, 30, 60},   // Settsu (Osaka)
-    {134.55, 34.55, 40, 13, 0},    // Harima-nada
-    {133.55, 34.35, 35, 11, 0},    // Bingo-nada
-    {133.20, 34.05, 25, 13, 0},    // Hiuchi-nada
-    {132.50, 34.15, 20, 14, 30},   // Aki-nada
-    {132.10, 33.80, 34, 17, 40},   // Iyo-nada
-    {131.50, 33.85, 30, 14, 0},    // Suo-nada
-    {135.75, 35.62, 28, 9, 0},     // Wakasa
-    {137.30, 36.85, 14, 17, 90},   // Toyama
-    {130.30, 33.00, 9, 28, 100},   // Ariake
-    {130.70, 31.45, 7, 24, 90},    // Kagoshima
-    {131.60, 33.30, 9, 6, 0},      // Beppu
-    {136.07, 35.25, 5, 22, 100},   // Biwa (a lake)
+    {136.07, 35.22, 20, 6, 100, true},  // Biwa
 };
 
 // The coasts of the three main islands, clockwise, in (longitude, latitude). Awaji is drawn
@@ -213,7 +197,10 @@ bool coast_inside(double x, double y) {
     return false;
 }
 
-double bay_depth(double x, double y) {
+double bay_depth(double x, double y) { return water_depth(x, y, false); }
+bool in_lake(double x, double y) { return water_depth(x, y, true) > 0; }
+
+double water_depth(double x, double y, bool lakes_only) {
     const Fit& f = fit();
     if (!f.ok) return -1;
     // back to (lon * cos 35, lat)
@@ -222,6 +209,7 @@ double bay_depth(double x, double y) {
     const double c35 = std::cos(35.0 * M_PI / 180.0);
     double best = -1;
     for (const Bay& b : kBays) {
+        if (lakes_only && !b.lake) continue;
         double ex = (X - b.lon * c35) * 111.0, ny = (lat - b.lat) * 111.0;
         double t = b.angle_deg * M_PI / 180.0;
         double u = ex * std::cos(t) + ny * std::sin(t), v = -ex * std::sin(t) + ny * std::cos(t);

@@ -164,9 +164,35 @@ Image national_picture(const National& n) {
                     if (y < NAT_H - 1) d = std::min(d, dist[y + 1][x] + 1);
                 }
         }
+    // Water closed in by land: a lake when it has some size; a speck left where borders meet
+    // is inked like the borders.
+    static int lake[NAT_H][NAT_W];  // 0 open sea, else the size of the enclosed water
+    for (int y = 0; y < NAT_H; ++y)
+        for (int x = 0; x < NAT_W; ++x) lake[y][x] = n.kuni[y][x] == SEA ? -1 : 0;
+    std::vector<std::pair<int, int>> q;
+    for (int y = 0; y < NAT_H; ++y)
+        for (int x = 0; x < NAT_W; ++x) {
+            if (lake[y][x] != -1) continue;
+            q.assign(1, {x, y});
+            lake[y][x] = -2;
+            bool open = false;
+            for (size_t i = 0; i < q.size(); ++i) {
+                auto [cx, cy] = q[i];
+                if (cx == 0 || cy == 0 || cx == NAT_W - 1 || cy == NAT_H - 1) open = true;
+                const int d[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+                for (auto& e : d) {
+                    int nx = cx + e[0], ny = cy + e[1];
+                    if (nx < 0 || ny < 0 || nx >= NAT_W || ny >= NAT_H || lake[ny][nx] != -1) continue;
+                    lake[ny][nx] = -2;
+                    q.push_back({nx, ny});
+                }
+            }
+            for (auto [cx, cy] : q) lake[cy][cx] = open ? 0 : int(q.size());
+        }
     for (int y = 0; y < NAT_H; ++y)
         for (int x = 0; x < NAT_W; ++x) {
             if (n.kuni[y][x] != SEA) { img.at(x, y) = piece_pixel(n, 8, x, y); continue; }
+            if (lake[y][x] > 0) { img.at(x, y) = lake[y][x] < 24 ? P.border_ink : mix(P.sea_shallow, P.paper, 0.15); continue; }
             int d = dist[y][x];
             double deep = std::clamp((d - 2) / 26.0, 0.0, 1.0);
             uint32_t c = d <= 2 ? P.sea_shallow : mix(P.sea, P.sea_deep, deep);

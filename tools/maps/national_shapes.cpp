@@ -114,12 +114,12 @@ struct Builder {
     }
 
     // Best other province for pixel (x, y) that may touch all its 4-neighbours; SEA if none.
-    uint8_t alternative(int x, int y, int not_k) {
+    uint8_t alternative(int x, int y, int not_k, bool any_weight = false) {
         Cand& cc = c(x, y);
         int best = -1;
         for (int i = 0; i < cc.n; ++i) {
             int k = cc.k[i];
-            if (k == not_k || cc.f[i] < 0.02f) continue;
+            if (k == not_k || (!any_weight && cc.f[i] < 0.02f)) continue;
             if (!fits(x, y, k)) continue;
             if (best < 0 || cc.fo[i] > cc.fo[best]) best = i;
         }
@@ -358,10 +358,35 @@ struct Builder {
                 q.push_back({nx, ny});
             }
         }
+        // Lake Biwa stays; other water closed in by land is filled where a province may lie.
+        static uint8_t small[NAT_H][NAT_W];
+        std::memset(small, 0, sizeof small);
+        static uint8_t seen[NAT_H][NAT_W];
+        std::memset(seen, 0, sizeof seen);
+        for (int y = 0; y < NAT_H; ++y)
+            for (int x = 0; x < NAT_W; ++x) {
+                if (own(x, y) != SEA || outer[y][x] || seen[y][x]) continue;
+                std::vector<std::pair<int, int>> c{{x, y}};
+                seen[y][x] = 1;
+                for (size_t i = 0; i < c.size(); ++i) {
+                    auto [cx, cy] = c[i];
+                    const int d[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+                    for (auto& e : d) {
+                        int nx = cx + e[0], ny = cy + e[1];
+                        if (nx < 0 || ny < 0 || nx >= NAT_W || ny >= NAT_H || seen[ny][nx] || own(nx, ny) != SEA) continue;
+                        seen[ny][nx] = 1;
+                        c.push_back({nx, ny});
+                    }
+                }
+                bool lake = false;
+                for (auto [cx, cy] : c) lake = lake || in_lake(cx + 0.5, cy + 0.5);
+                if (!lake)
+                    for (auto [cx, cy] : c) small[cy][cx] = 1;
+            }
         for (int pass = 0; pass < 3; ++pass)
             for (int y = 0; y < NAT_H; ++y)
                 for (int x = 0; x < NAT_W; ++x)
-                    if (own(x, y) == SEA && !outer[y][x]) own(x, y) = alternative(x, y, SEA);
+                    if (own(x, y) == SEA && small[y][x]) own(x, y) = alternative(x, y, SEA, true);
     }
 
     void relief() {
@@ -432,11 +457,17 @@ void national_build(const Provinces& prov, National& nat) {
     }
     b.separate();
     b.connect();
-    b.seal();
-    b.fill_enclosed();
-    b.separate();
-    b.prune();
-    b.connect();
+    // Finishing: close channels and holes, cut spurs, and join again what that parted.
+    for (int round = 0; round < 4; ++round) {
+        b.seal();
+        b.fill_enclosed();
+        b.separate();
+        b.prune();
+        b.connect();
+        if (b.bridges() == 0) break;
+        b.separate();
+        b.connect();
+    }
     b.relief();
 }
 
