@@ -4,6 +4,7 @@
 #include "platform/colours.h"
 #include "platform/input.h"
 #include "platform/sprites.h"
+#include "platform/text.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -120,6 +121,8 @@ bool display_open_pages() {
 
 bool display_open() {
     if (!display_open_pages()) return false;
+    // The font tables are built here, at start-up, not on the first frame that draws text.
+    text_open();
     if (!sheets_load_all()) {
         display_close(true);
         return false;
