@@ -70,16 +70,43 @@ Image event_picture(int k) {
     cairo_t* cr = c.cr;
     switch (k) {
     case 0: {  // earthquake
-        sky(cr, W, H, 0xC9B99A, 0xE3D6B8);
+        sky(cr, W, H, 0xB9A98A, 0xE3D6B8);
         ridge(cr, 0, W, 44, 18, H, mix(pal::STONE, pal::PAPER, 0.3), 11);
         fill_rect(cr, 0, 62, W, 34, 0x9C8460);
-        village(cr, 30, 66, 6, 1.0, pal::INDIGO, pal::PAPER_D, 0.16);
+        village(cr, 24, 68, 7, 1.0, pal::INDIGO, pal::PAPER_D, 0.22);
+        // a house thrown down: its roof on the ground
+        cairo_move_to(cr, 214, 74);
+        cairo_line_to(cr, 226, 64);
+        cairo_line_to(cr, 252, 70);
+        cairo_line_to(cr, 244, 80);
+        cairo_close_path(cr);
+        rgb(cr, pal::INDIGO);
+        cairo_fill_preserve(cr);
         rgb(cr, pal::INK);
-        cairo_set_line_width(cr, 2.2);
-        cairo_move_to(cr, 10, 80);
-        for (int i = 0; i < 14; ++i) cairo_line_to(cr, 20 + i * 19, (i % 2) ? 72 : 88);
+        cairo_set_line_width(cr, 0.8);
         cairo_stroke(cr);
-        smoke(cr, 120, 66, 40, 30, 3, 0xB0A080);
+        // the ground split open
+        rgb(cr, pal::INK);
+        cairo_move_to(cr, 0, 84);
+        double xs[] = {22, 40, 58, 80, 96, 118, 140, 158, 182, 204, 230, 252, 280};
+        double ys[] = {80, 88, 82, 90, 84, 92, 86, 93, 85, 91, 84, 89, 83};
+        for (int i = 0; i < 13; ++i) cairo_line_to(cr, xs[i], ys[i] - 2);
+        for (int i = 12; i >= 0; --i) cairo_line_to(cr, xs[i] + 3, ys[i] + 2 + (i % 3));
+        cairo_line_to(cr, 0, 88);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+        // shaking strokes beside the houses and dust thrown up
+        cairo_set_line_width(cr, 1);
+        for (int i = 0; i < 7; ++i) {
+            double x = 22 + i * 30;
+            for (int k = 0; k < 2; ++k) {
+                cairo_move_to(cr, x - 3 - k * 3, 52);
+                cairo_line_to(cr, x - 3 - k * 3, 62);
+            }
+        }
+        cairo_stroke(cr);
+        smoke(cr, 120, 72, 40, 30, 3, 0xB0A080);
+        smoke(cr, 220, 76, 30, 24, 4, 0xB0A080);
         cartouche(cr, W - 6, 6, "大地震", 3);
         break;
     }
@@ -668,8 +695,10 @@ Image siege_title(bool attack) {
     } else {
         vgradient(cr, 0, 0, 272, 120, 0x14203A, 0x3A4A6A);
         sun_disc(cr, 230, 26, 14, 0xE8E0C0);
-        castle(cr, 136, 112, 1.5, 0xB8C0CC, 0x101828, 0x5A6070);
-        for (int i = 0; i < 9; ++i) banner(cr, 40 + i * 24, 116, 26, pal::INDIGO_L, pal::PAPER, 1);
+        castle(cr, 200, 112, 1.35, 0xB8C0CC, 0x101828, 0x5A6070);
+        fill_rect(cr, 0, 100, 272, 20, 0x3A3E48);  // the outer wall manned all along
+        for (int x = 0; x < 272; x += 10) fill_rect(cr, x, 98, 6, 3, 0x2A2E38);
+        for (int i = 0; i < 10; ++i) banner(cr, 12 + i * 26, 116, 30, pal::INDIGO_L, pal::PAPER, 1);
     }
     text_outlined(cr, attack ? "攻城戦" : "篭城戦", FONT_BRUSH, 44, 8, 6, attack ? pal::VERM : pal::PAPER, pal::INK, 4, 0);
     frame_line(cr, 0, 0, 272, 120, pal::INK, 2);
