@@ -179,6 +179,11 @@ EffectLoad effect_load(int slot, const char* path_utf8) {
     Uint8* wav = nullptr;
     Uint32 len = 0;
     if (!SDL_LoadWAV(path_utf8, &spec, &wav, &len)) return EFFECT_BAD_FORMAT;
+    // An effect is seconds long; anything near the size limits of the converter is not one.
+    if (len > (16u << 20)) {
+        SDL_FreeWAV(wav);
+        return EFFECT_BAD_FORMAT;
+    }
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
                           AUDIO_CHANNELS, AUDIO_RATE) < 0) {
