@@ -80,6 +80,15 @@ Image sheet_siro_sita() {
         cairo_curve_to(cr, 10, 24, 38, 24, 46, 33);
         cairo_close_path(cr);
         cairo_fill(cr);
+        // the moat at the foot of the mound
+        fill_rect(cr, 1, 29.5, 46, 2.5, b == 1 ? mix(pal::SEA, pal::VERM_D, 0.5) : pal::SEA);
+        rgb(cr, pal::FOAM, 0.7);
+        cairo_set_line_width(cr, 0.6);
+        for (int x = 4; x < 44; x += 9) {
+            cairo_move_to(cr, x, 30.7);
+            cairo_line_to(cr, x + 4, 30.7);
+        }
+        cairo_stroke(cr);
         // name plaque
         fill_rect(cr, 0, 32, 48, 16, b == 0 ? pal::INDIGO_D : pal::INK);
         fill_rect(cr, 0, 32, 48, 1, b == 1 ? pal::GOLD : pal::INK_SOFT);
