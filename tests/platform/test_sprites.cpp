@@ -235,6 +235,15 @@ TEST_F(Sprites, SurfaceLossBringsBackPagesAndSheets) {
     EXPECT_EQ(fixture::at(0, 301, 301), fixture::cell_colour(17));
 }
 
+TEST_F(Sprites, RestoreFailsWhenALostSheetCannotBeReadAgain) {
+    fixture::full_sheet_set(dir);
+    ASSERT_TRUE(sheets_load_all());
+    surfaces_drop();
+    std::filesystem::remove(dir + "/BMP/tate.bmp");
+    EXPECT_FALSE(surfaces_restore());
+    EXPECT_TRUE(surfaces_lost());   // the game stays paused until a later restore succeeds
+}
+
 TEST_F(Sprites, ScreenModeSwitchKeepsPagesAndDefinitions) {
     fixture::full_sheet_set(dir);
     ASSERT_TRUE(sheets_load_all());
