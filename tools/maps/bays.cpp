@@ -1,6 +1,7 @@
-// Bays are given in longitude and latitude and placed with an affine map fitted, by least
-// squares, from the provinces' geographic middles to the middles of their boxes; the boxes
-// follow the real archipelago closely (a few pixels), which is all the bays need.
+// The outline of the islands and Lake Biwa are given in longitude and latitude and placed with
+// an affine map fitted, by least squares, from the provinces' geographic middles to the
+// middles of their boxes, then bent locally towards the boxes where the drawing of the
+// islands departs from the globe.
 #include "tools/maps/bays.h"
 
 #include <cmath>

@@ -3,6 +3,7 @@
 // beyond a vermilion border in pale hatched paper, the sea in indigo. The snow and storm
 // picture is the same country under snow with a dark sea and driving sleet.
 #include <cairo.h>
+#include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
@@ -371,6 +372,51 @@ void road(cairo_t* cr, const std::vector<float>& cost, double ax, double ay, dou
     }
 }
 
+// The names of the neighbouring provinces, in faded brush ink on their own land.
+void neighbour_names(cairo_t* cr, const Scene& s, const Provinces& prov, const National& nat, const Layout& L, int kuni,
+                     bool storm) {
+    const int step = 6;
+    std::vector<std::vector<std::pair<int, int>>> at(KUNI_COUNT);
+    for (int y = 24; y < MAP_H - 24; y += step)
+        for (int x = 24; x < MAP_W - 24; x += step) {
+            if (s.m(x, y) != 1) continue;
+            int nx = int(L.view.nat_x(x + 0.5)), ny = int(L.view.nat_y(y + 0.5));
+            if (nx < 0 || ny < 0 || nx >= NAT_W || ny >= NAT_H) continue;
+            int j = nat.kuni[ny][nx];
+            if (j == SEA || j == kuni) continue;
+            at[size_t(j)].push_back({x, y});
+        }
+    for (int j = 0; j < KUNI_COUNT; ++j) {
+        if (at[size_t(j)].size() < 40) continue;
+        // the sample deepest inside the neighbour's land seen here
+        double best = -1;
+        int bx = 0, by = 0;
+        for (auto [x, y] : at[size_t(j)]) {
+            double clear = 1e9;
+            for (int dy = -30; dy <= 30; dy += 6)
+                for (int dx = -40; dx <= 40; dx += 8) {
+                    int xx = x + dx, yy = y + dy;
+                    if (xx < 0 || yy < 0 || xx >= MAP_W || yy >= MAP_H) continue;
+                    if (s.m(xx, yy) != 1) clear = std::min(clear, std::hypot(double(dx), double(dy)));
+                }
+            if (near_castle(L, x, y, 30)) clear -= 40;
+            if (clear > best) { best = clear; bx = x; by = y; }
+        }
+        if (best < 14) continue;
+        PangoLayout* lay = pango_cairo_create_layout(cr);
+        PangoFontDescription* fd = pango_font_description_from_string("AoyagiKouzanFontT 20px");
+        pango_layout_set_font_description(lay, fd);
+        pango_layout_set_text(lay, name_compact(prov.name[j]).c_str(), -1);
+        int tw = 0, th = 0;
+        pango_layout_get_pixel_size(lay, &tw, &th);
+        set_rgb(cr, storm ? 0x59626C : 0x5A4634, 0.42);
+        cairo_move_to(cr, std::clamp(bx - tw / 2.0, 20.0, MAP_W - 20.0 - tw), std::clamp(by - th / 2.0, 20.0, MAP_H - 20.0 - th));
+        pango_cairo_show_layout(cr, lay);
+        pango_font_description_free(fd);
+        g_object_unref(lay);
+    }
+}
+
 void sleet(cairo_t* cr, uint32_t seed) {
     set_rgb(cr, 0xF2F5F8, 0.35);
     cairo_set_line_width(cr, 1.0);
@@ -387,8 +433,6 @@ void sleet(cairo_t* cr, uint32_t seed) {
 
 Image province_picture(const Provinces& prov, const National& nat, const Castles& cs, const Layouts& lay, int k,
                        bool storm) {
-    (void)prov;
-    (void)nat;
     const Layout& L = lay.kuni[k];
     const ViewMask& mask = L.mask;
     Scene s{mask, {}, {}, {}, uint32_t(1000 + k * 37)};
@@ -413,6 +457,7 @@ Image province_picture(const Provinces& prov, const National& nat, const Castles
     cairo_t* cr = cairo_create(surf);
     waves(cr, s, storm);
     forests(cr, s, storm);
+    neighbour_names(cr, s, prov, nat, L, k, storm);
     rivers(cr, s, L, storm);
     mountains(cr, s, L, storm);
     villages(cr, s, L, storm);
