@@ -5,6 +5,7 @@
 
 #include "opening/pixels.h"
 
+// False without a display (or on SDL's dummy and offscreen drivers, where nobody could click).
 bool screen_open(const char* title_utf8);
 void screen_close();
 void screen_show(const Frame& frame);

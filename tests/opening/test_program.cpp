@@ -140,3 +140,16 @@ TEST_F(Program, ASecondCopyExitsAtOnceWithOne)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Program, WithoutADisplayItDoesNotWaitForAClickThatCannotCome)
+{
+    // The game starts it without --headless; on the dummy video driver it must end at once.
+    std::string cmd = "SDL_VIDEODRIVER=dummy XDG_RUNTIME_DIR='" + dir + "/run' timeout 20 '" + VLT_OP_PATH + "' /game/kivra_vlt --dir '" + dir + "'";
+    int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
