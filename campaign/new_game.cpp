@@ -1,0 +1,237 @@
+#include "campaign/new_game.h"
+
+#include "campaign/panels.h"
+#include "platform/display.h"
+#include "platform/input.h"
+#include "platform/map.h"
+#include "platform/text.h"
+#include "platform/widgets.h"
+#include "runtime/frame.h"
+#include "runtime/sjis.h"
+#include "runtime/step.h"
+#include "world/bookkeeping.h"
+#include "world/messages.h"
+#include "world/queries.h"
+#include "world/records.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+uint8_t g_houses[5];
+int g_house_count = 0;
+uint8_t g_kuni = 255;
+uint16_t g_gold = 0;
+int g_pick = -1, g_answer = -1;
+
+// The chooser's box and buttons (pixels), centred on the play area.
+constexpr int BOX_W = 288;
+constexpr int BUTTON_H = 24;
+int box_h(int count) { return 40 + (count + 1) * (BUTTON_H + 4) + 8; }
+int box_x() { return (PAGE_W - BOX_W) / 2; }
+int box_y(int count) { return (PAGE_H - box_h(count)) / 2; }
+bool button_rect(int count, int i, int* x0, int* y0, int* x1, int* y1) {
+    *x0 = box_x() + 24;
+    *x1 = box_x() + BOX_W - 24;
+    *y0 = box_y(count) + 36 + i * (BUTTON_H + 4);
+    *y1 = *y0 + BUTTON_H;
+    return true;
+}
+
+// The label of a house on the chooser: the coded four-kanji family names are spelled out.
+void house_label(uint8_t h, char* out, size_t size) {
+    char fam[8];
+    busyo_family_name(daimyo[h].head, fam);
+    std::snprintf(out, size, sj("%s家 %3d万石"), fam, daimyo[h].koku / 10);
+}
+
+uint32_t g_saved[PAGE_W * PAGE_H];
+int g_hover = -2;
+
+void draw_button(int count, int i, const char* text, bool lit) {
+    int x0, y0, x1, y1;
+    button_rect(count, i, &x0, &y0, &x1, &y1);
+    fill_px(x0, y0, x1, y1, lit ? 2 : 1);
+    line_px(x0, y0, x1 - 1, y0, 7);
+    line_px(x0, y0, x0, y1 - 1, 7);
+    int w = (int)std::strlen(text) * 8;
+    text_px(text, (x0 + x1 - w) / 2, y0 + 4, 7);
+}
+
+}  // namespace
+
+int kuni_houses(uint8_t k, uint8_t* houses) {
+    int n = 0;
+    if (k >= KUNI_COUNT) return 0;
+    for (int s = kuni[k].siro_first; s <= kuni[k].siro_last && s < SIRO_COUNT; ++s) {
+        uint8_t o = siro[s].owner;
+        if (o >= HOUSE_COUNT) continue;
+        bool seen = false;
+        for (int i = 0; i < n; ++i) seen |= houses[i] == o;
+        if (seen) continue;
+        if (n == 5) {
+            std::fprintf(stderr, "%s\n", "province with more than five houses");
+            break;
+        }
+        houses[n++] = o;
+    }
+    return n;
+}
+
+int house_picker(const uint8_t* houses, int count) {
+    if (step_end_pending()) return -1;
+    if (step_begin()) {
+        std::memcpy(g_saved, shown_pixels(), sizeof g_saved);
+        page_select(shown_page_get(), shown_page_get());
+        int x = box_x(), y = box_y(count);
+        fill_px(x, y, x + BOX_W, y + box_h(count), 0);
+        frame_cells(x / 8, y / 4, (x + BOX_W) / 8, (y + box_h(count)) / 4, 0);
+        const char* caption = sj("大名を選択してください");
+        text_at((x + (BOX_W - (int)std::strlen(caption) * 8) / 2) / 8, (y + 12) / 4, 7, caption, 1);
+        g_hover = -2;
+    }
+    input_poll();
+    int over = -1;
+    for (int i = 0; i <= count; ++i) {
+        int x0, y0, x1, y1;
+        button_rect(count, i, &x0, &y0, &x1, &y1);
+        if (mouse_x >= x0 && mouse_x < x1 && mouse_y >= y0 && mouse_y < y1) over = i;
+    }
+    if (over != g_hover) {
+        for (int i = 0; i <= count; ++i) {
+            char label[40];
+            if (i < count) house_label(houses[i], label, sizeof label);
+            else std::snprintf(label, sizeof label, "%s", sj("キャンセル"));
+            draw_button(count, i, label, i == over);
+        }
+        g_hover = over;
+    }
+    int answer = -1;
+    if (mouse_buttons & 2) answer = 255;
+    else if (mouse_buttons == 1 && over >= 0) answer = over < count ? over : 255;
+    if (answer < 0) return -1;
+    click_reset();
+    mouse_buttons = 0;
+    std::memcpy(shown_pixels(), g_saved, sizeof g_saved);
+    screen_changed_set();
+    step_end();
+    return answer;
+}
+
+void panels_show_first_spring() {
+    // Internally it is still the winter of 1550, so that the first update turns the date;
+    // the player already reads the spring the game begins in.
+    uint16_t y = game.year;
+    uint8_t s = game.season;
+    game.year = 1551;
+    game.season = SPRING;
+    panels_refresh_all(0);
+    game.year = y;
+    game.season = s;
+}
+
+void new_game_confirm(uint8_t h) {
+    game.player_house = h;
+    daimyo[h].cp = 0;
+    if (game.easy_mode) {
+        daimyo[h].gold = GOLD_MAX;
+        daimyo[h].prestige = PRESTIGE_MAX;
+    }
+    uint8_t lv = daimyo[h].level;
+    game.frame_style = game.court_victory ? 3 : lv >= 3 ? 2 : lv == 2 ? 1 : 0;
+    for (int s = 0; s < SIRO_COUNT; ++s) siro[s].allied_mark = castle_is_allied((uint16_t)s, h) ? 1 : 0;
+}
+
+bool new_game_select() {
+    if (step_end_pending()) return false;
+    if (step_begin()) {
+        game.year = 1550;
+        game.season = WINTER;
+        game.cur_kuni = 255;
+        for (int k = 0; k < KUNI_COUNT; ++k) kuni[k].control = (uint8_t)control_of((uint8_t)k, game.player_house);
+        koku_totals();
+        map_screen_draw();
+        panels_show_first_spring();
+        kuni_panel_values(0);
+        house_panel_values(0);
+        castle_panel_values(0);
+        fill_cells(3, 33, 21, 47, 0);
+        text_at(4, 35, 7, sj("■"), 1);
+        text_at(6, 35, 7, sj("開始可能国"), 1);
+        for (int k = 0; k < KUNI_COUNT; ++k) {
+            uint8_t hs[5];
+            if (kuni_houses((uint8_t)k, hs) > 0) kuni_paint(k, 6, 6);
+        }
+        message_show(sj("どの大名から始めますか？（国をクリックして下さい）"), 7);
+    }
+    if (step_get() == 1) {
+        input_poll();
+        if (mouse_buttons != 1) return false;
+        click_reset();
+        uint8_t k = kuni_at(mouse_x, mouse_y);
+        if (k >= KUNI_COUNT) return false;
+        g_house_count = kuni_houses(k, g_houses);
+        if (g_house_count == 0) return false;
+        g_kuni = k;
+        step_next();
+    }
+    if (step_get() == 2) {
+        step_enter();
+        int r = house_picker(g_houses, g_house_count);
+        if (r >= 0) g_pick = r;
+        if (!step_leave()) return false;
+        if (g_pick == 255 || g_pick >= g_house_count) {
+            step_goto(1);
+            return false;
+        }
+        uint8_t h = g_houses[g_pick];
+        game.player_house = h;
+        uint16_t head = daimyo[h].head;
+        uint8_t k = (head < BUSYO_COUNT) ? siro_kuni(busyo[head].siro) : g_kuni;
+        if (k >= KUNI_COUNT) k = g_kuni;
+        kuni_paint(k, 2, 2);
+        game.cur_kuni = k;
+        g_gold = daimyo[h].gold;
+        player_refresh(true);
+        kuni_panel_values(1);
+        house_panel_values(1);
+        castle_panel_values(1);
+        step_next();
+    }
+    if (step_get() == 3) {
+        step_enter();
+        int a = yes_no(sj("これでよろしいですか？"));
+        if (a >= 0) g_answer = a;
+        if (!step_leave()) return false;
+        uint8_t h = game.player_house;
+        if (g_answer != 1) {
+            kuni_paint(game.cur_kuni, 6, 6);
+            game.cur_kuni = 255;
+            daimyo[h].gold = g_gold;
+            kuni_panel_values(0);
+            house_panel_values(0);
+            castle_panel_values(0);
+            message_show(sj("どの大名から始めますか？（国をクリックして下さい）"), 7);
+            step_goto(1);
+            return false;
+        }
+        new_game_confirm(h);
+        uint8_t k = game.cur_kuni;
+        panels_show_first_spring();
+        for (int i = 0; i < KUNI_COUNT; ++i) kuni_paint(i, 7, 7);
+        kuni_paint(k, 2, 2);
+        char name[16], buf[96];
+        busyo_full_name(daimyo[h].head, name);
+        const char* kn = kuni[k].name;
+        while (*kn == ' ') ++kn;
+        char kb[9];
+        std::snprintf(kb, sizeof kb, "%.8s", kn);
+        std::snprintf(buf, sizeof buf, sj("%s国の%sで始めます。"), kb, name);
+        message_show(buf, 7);
+        wait_set(100);
+        step_end();
+        return true;
+    }
+    return false;
+}

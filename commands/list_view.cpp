@@ -1,0 +1,121 @@
+#include "commands/list_view.h"
+
+#include "platform/input.h"
+#include "platform/widgets.h"
+#include "runtime/sjis.h"
+#include "runtime/step.h"
+
+namespace {
+
+bool marks_down(const ListView& v) { return *v.top + v.visible < v.count; }
+bool marks_up(const ListView& v) { return *v.top > 0; }
+
+int row_at(const ListView& v, int x, int y) {
+    if (x < v.spans[0].col0 * CELL_W || x >= v.spans[v.nspans - 1].col1 * CELL_W) return -1;
+    int r = y - v.row * CELL_H;
+    if (r < 0) return -1;
+    int i = r / 20;
+    if (i >= v.visible || *v.top + i >= v.count) return -1;
+    return *v.top + i;
+}
+
+void draw_marks(const ListView& v) {
+    int y = v.row2 - 5;
+    fill_cells(v.col2, y, v.col2 + 2, y + 4, 0);
+    fill_cells(v.col2 + 10, y, v.col2 + 12, y + 4, 0);
+    wheel_down_spot[0] = wheel_down_spot[1] = -1;
+    wheel_up_spot[0] = wheel_up_spot[1] = -1;
+    if (marks_down(v)) {
+        text_at(v.col2, y, 7, sj("▼"), 1);
+        wheel_down_spot[0] = 8 * v.col2;
+        wheel_down_spot[1] = 4 * v.row2 - 20;
+    }
+    if (marks_up(v)) {
+        text_at(v.col2 + 10, y, 7, sj("▲"), 1);
+        wheel_up_spot[0] = 8 * v.col2 + 80;
+        wheel_up_spot[1] = 4 * v.row2 - 20;
+    }
+}
+
+bool over_mark(const ListView& v, int mark_col) {
+    int x0 = mark_col * CELL_W;
+    return mouse_x >= x0 && mouse_x < x0 + 16 && mouse_y >= 4 * v.row2 - 21 && mouse_y <= 4 * v.row2 - 5;
+}
+
+// Province lists scroll by whole castle groups: rows of one castle share a colour run.
+int group_len(const ListView& v, int first, int dir) {
+    if (v.type != 0 && v.type != 1 && v.type != 4) {
+        int n = v.count >= 64 ? 15 : v.count / 4;
+        return n > 0 ? n : 1;
+    }
+    int i = first, n = 0;
+    uint8_t c = v.rows[first].colour & 7;
+    while (i >= 0 && i < v.count && (v.rows[i].colour & 7) == c) {
+        ++n;
+        i += dir;
+    }
+    return n > 0 ? n : 1;
+}
+
+}  // namespace
+
+void list_view_draw(ListView& v) {
+    for (int i = 0; i < v.visible; ++i) {
+        int r = *v.top + i;
+        for (int s = 0; s < v.nspans; ++s)
+            fill_cells(v.spans[s].col0, v.row + 5 * i, v.spans[s].col1, v.row + 5 * i + 5, 0);
+        if (r >= v.count) continue;
+        if (r == *v.cursor) row_fill(v.row + 5 * i, v.highlight, v.nspans, v.spans);
+        text_at(v.col, v.row + 5 * i, v.rows[r].colour & 15, v.rows[r].text, 1);
+    }
+    draw_marks(v);
+}
+
+int list_view(ListView& v) {
+    if (step_end_pending()) return LIST_RUNNING;
+    if (step_begin()) {
+        wheel_targets_reset();
+        if (*v.cursor < 0 || *v.cursor >= v.count) *v.cursor = 0;
+        list_view_draw(v);
+    }
+    if (!wheel_click()) input_poll();
+    std_button(v.cmd);
+    if (v.special_icon >= 0)
+        icon_button(v.special_x / CELL_W, v.special_y / CELL_H, hit_box32(v.special_x, v.special_y) ? 1 : 0, v.special_icon);
+    if (mouse_buttons & 2) {
+        click_reset();
+        mouse_buttons = 0;
+        step_end();
+        return LIST_CANCELLED;
+    }
+    if (mouse_buttons != 1) return LIST_RUNNING;
+    click_reset();
+    mouse_buttons = 0;
+    if (v.special_icon >= 0 && hit_box32(v.special_x, v.special_y)) {
+        step_end();
+        return LIST_SPECIAL;
+    }
+    if (marks_down(v) && over_mark(v, v.col2)) {
+        int n = group_len(v, *v.top, 1);
+        *v.top += n;
+        if (*v.top + v.visible > v.count) *v.top = v.count > v.visible ? v.count - v.visible : 0;
+        if (*v.cursor < *v.top) *v.cursor = *v.top;
+        list_view_draw(v);
+        return LIST_RUNNING;
+    }
+    if (marks_up(v) && over_mark(v, v.col2 + 10)) {
+        int n = group_len(v, *v.top - 1, -1);
+        *v.top = *v.top > n ? *v.top - n : 0;
+        if (*v.cursor >= *v.top + v.visible) *v.cursor = *v.top + v.visible - 1;
+        list_view_draw(v);
+        return LIST_RUNNING;
+    }
+    int r = row_at(v, mouse_x, mouse_y);
+    if (r < 0) return LIST_RUNNING;
+    // Viewing lists ignore dark rows; a chosen row is marked 2.
+    if (v.cmd >= 16 && (v.rows[r].colour & 15) > 7) return LIST_RUNNING;
+    *v.cursor = r;
+    list_view_draw(v);
+    step_end();
+    return LIST_CHOSEN;
+}

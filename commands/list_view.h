@@ -1,0 +1,34 @@
+// The list widget every picker and the slot screen share: rows five cells apart, a cursor,
+// scroll marks with wheel spots, a click to choose and a right click to go back.
+#pragma once
+#include <cstdint>
+
+struct ListItem;
+struct ListSpan;
+
+constexpr int LIST_CHOSEN = 98;
+constexpr int LIST_CANCELLED = 27;
+constexpr int LIST_RUNNING = 99;
+constexpr int LIST_SPECIAL = 34;   // the special button of the save screens (quit)
+
+struct ListView {
+    int col, row;          // first row's text cell
+    int* top;              // first visible row
+    int visible;           // rows in the window
+    int count;             // rows in the list
+    int* cursor;
+    const ListSpan* spans; // columns blanked and highlighted per row
+    int nspans;
+    int type;              // 0, 1, 4 province lists; 2 information list; 3 poaching; 5 plain
+    ListItem* rows;
+    int col2, row2;        // where the scroll marks go (row2 - 5)
+    int cmd;               // command id, 16 and above for viewing lists
+    int highlight;         // fill colour of the cursor row
+    // An extra button that ends the widget with LIST_SPECIAL (icon at the pixel place), or -1.
+    int special_icon, special_x, special_y;
+};
+
+// A step-machine level: LIST_RUNNING until the player chooses or cancels.
+int list_view(ListView& v);
+// Redraw the visible rows, the cursor and the scroll marks (after rows changed).
+void list_view_draw(ListView& v);

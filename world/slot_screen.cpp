@@ -1,0 +1,137 @@
+#include "world/slot_screen.h"
+
+#include "commands/list_view.h"
+#include "platform/sprites.h"
+#include "platform/widgets.h"
+#include "runtime/sjis.h"
+#include "runtime/step.h"
+#include "world/messages.h"
+#include "world/records.h"
+#include "world/save.h"
+#include "world/slot_line.h"
+
+#include <cstdio>
+#include <cstring>
+
+int slot_last_chosen = 1;
+
+namespace {
+
+constexpr int LIST_COL = 1;
+constexpr int LIST_ROW = 46;
+constexpr int HEADER_ROW = 40;
+constexpr int ROWS_LOAD = 7;
+constexpr int ROWS_SAVE = 5;
+constexpr int QUIT_X = 600, QUIT_Y = 360;
+constexpr int ICON_QUIT = 15;
+
+const ListSpan kSpans[1] = {{1, 79}};
+ListItem g_rows[ROWS_LOAD];
+int g_top = 0, g_cursor = 0, g_result = 0, g_answer = -1;
+bool g_quit_asked = false;
+ListView g_view;
+
+// Row texts longer than a list row are cut at the row's width.
+void set_text(ListItem& it, const char* text) {
+    size_t n = std::strlen(text);
+    if (n > sizeof it.text - 1) n = sizeof it.text - 1;
+    std::memcpy(it.text, text, n);
+    it.text[n] = 0;
+}
+
+void build_rows(int mode) {
+    for (int s = 1; s <= SLOT_COUNT; ++s) {
+        ListItem& it = g_rows[s - 1];
+        char row[128];
+        if (!slot_line(s, row, sizeof row)) {
+            std::snprintf(row, sizeof row, sj(" %2u  ------ －－ －－－－ －－－－－－－－－－－－ －－－－ -----------"), (unsigned)s);
+        }
+        set_text(it, row);
+        it.colour = (uint8_t)((mode == SLOT_LOAD && !slot_has_game(s)) ? 15 : 7);
+    }
+    std::snprintf(g_rows[5].text, sizeof g_rows[5].text, "%s",
+                  sj("  *   1551   春    更新       ＮＥＷ  ＧＡＭＥ     －－－－ -----------"));
+    std::snprintf(g_rows[6].text, sizeof g_rows[6].text, "%s",
+                  sj("  *   1551   春    更新      ＥＡＳＹ  ＭＯＤＥ    －－－－ -----------"));
+    g_rows[5].colour = g_rows[6].colour = 7;
+}
+
+void draw(int mode) {
+    clear_screen();
+    if (mode == SLOT_LOAD) picture_load("logo", 0);
+    int rows = mode == SLOT_LOAD ? ROWS_LOAD : ROWS_SAVE;
+    frame_cells(0, HEADER_ROW - 1, 80, LIST_ROW + 5 * rows + 1, 0);
+    text_at(LIST_COL, HEADER_ROW, 6,
+            sj("連番   年   季節 フェイズ          大名家           レベル   保存 日時"), 1);
+    line_px(8, HEADER_ROW * 4 + 18, 631, HEADER_ROW * 4 + 18, 7);
+}
+
+}  // namespace
+
+int slot_screen(int mode) {
+    if (step_end_pending()) return SLOT_RUNNING;
+    int rows = mode == SLOT_LOAD ? ROWS_LOAD : ROWS_SAVE;
+    if (step_begin()) {
+        build_rows(mode);
+        draw(mode);
+        g_top = 0;
+        g_cursor = (slot_last_chosen >= 1 && slot_last_chosen <= SLOT_COUNT) ? slot_last_chosen - 1 : 0;
+        g_view = ListView{LIST_COL, LIST_ROW, &g_top, rows, rows, &g_cursor, kSpans, 1, 5, g_rows,
+                          70, LIST_ROW, 99, 1, mode == SLOT_LOAD ? ICON_QUIT : -1, QUIT_X, QUIT_Y};
+    }
+    if (step_get() == 1) {
+        step_enter();
+        int r = list_view(g_view);
+        if (r != LIST_RUNNING) g_result = r;
+        if (!step_leave()) return SLOT_RUNNING;
+        if (g_result == LIST_CANCELLED) {
+            if (mode == SLOT_SAVE) {
+                step_end();
+                return SLOT_CANCELLED;
+            }
+            step_goto(1);
+            return SLOT_RUNNING;
+        }
+        g_quit_asked = g_result == LIST_SPECIAL;
+        if (!g_quit_asked) {
+            if (mode == SLOT_SAVE) {
+                char row[128];
+                slot_line_current(g_cursor + 1, row, sizeof row);
+                set_text(g_rows[g_cursor], row);
+            }
+            g_rows[g_cursor].colour = 2;
+            list_view_draw(g_view);
+        }
+        step_next();
+    }
+    if (step_get() == 2) {
+        step_enter();
+        int a = yes_no(g_quit_asked ? sj("ゲームを終了してよろしいですか？") : sj("これでよろしいですか？"));
+        if (a >= 0) g_answer = a;
+        if (!step_leave()) return SLOT_RUNNING;
+        if (g_answer != 1) {
+            build_rows(mode);
+            list_view_draw(g_view);
+            step_goto(1);
+            return SLOT_RUNNING;
+        }
+        if (g_quit_asked) {
+            step_end();
+            return SLOT_QUIT;
+        }
+        int chosen = g_cursor;
+        if (chosen < SLOT_COUNT) slot_last_chosen = chosen + 1;
+        if (mode == SLOT_SAVE) {
+            world_save(slot_dir(chosen + 1));
+        } else if (chosen >= SLOT_COUNT) {
+            world_new_game(chosen == SLOT_COUNT + 1);
+        } else {
+            game.phase_fresh = 0;
+            world_load(slot_dir(chosen + 1));
+        }
+        clear_screen();
+        step_end();
+        return SLOT_DONE;
+    }
+    return SLOT_RUNNING;
+}
