@@ -216,19 +216,23 @@ void pictogram(Pen& p, int n) {
         bale(p, 13, 20, 0.95);
         p.arrow(20, 12, 28, 4, 2.4, pal::VERM, 7);
         break;
-    case 8:  // march between two banners
-        small_banner(p, 7, 27, 14, pal::VERM);
-        small_banner(p, 25, 27, 14, pal::VERM);
-        p.ink(1.5, pal::INK_SOFT);
-        {
-            const double dash[] = {2.5, 2};
-            cairo_set_dash(cr, dash, 2, 0);
-            cairo_move_to(cr, 9, 24);
-            cairo_curve_to(cr, 13, 30, 18, 30, 21, 25);
-            cairo_stroke(cr);
-            cairo_set_dash(cr, nullptr, 0, 0);
+    case 8:  // footprints walking on toward the next castle
+        for (int k = 0; k < 4; ++k) {
+            double x = 6 + k * 6, y = 26 - k * 6;
+            double side = (k % 2) ? 3.0 : -3.0;
+            double fx = x + side * 0.7, fy = y + side * 0.7;
+            cairo_save(cr);
+            cairo_translate(cr, fx, fy);
+            cairo_rotate(cr, M_PI / 4);
+            cairo_scale(cr, 2.3, 3.5);
+            cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+            cairo_restore(cr);
+            rgb(cr, pal::INK);
+            cairo_fill(cr);
+            cairo_arc(cr, fx + 3.1, fy - 3.1, 1.2, 0, 2 * M_PI);
+            cairo_fill(cr);
         }
-        p.arrow(19, 27, 23, 22, 1.6, pal::INK, 5);
+        p.arrow(24, 9, 30, 3, 2.2, pal::VERM, 7);
         break;
     case 9: {  // throwing star
         cairo_save(cr);

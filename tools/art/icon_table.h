@@ -24,7 +24,7 @@ inline constexpr IconInfo ICONS[96] = {
     {5, 5, ICON_PLAIN, true, "cultivate (paddy, water, sprouts)", "Seiryaku menu; corner button"},
     {6, 6, ICON_PLAIN, true, "free market (stall)", "Seiryaku menu; corner button"},
     {7, 7, ICON_PLAIN, true, "levy (rice bale taken)", "Seiryaku menu; corner button"},
-    {8, 8, ICON_PLAIN, true, "move generals (path between banners)", "Seiryaku menu; corner button"},
+    {8, 8, ICON_PLAIN, true, "move generals (footprints)", "Seiryaku menu; corner button"},
     {9, 9, ICON_PLAIN, true, "scheme (throwing star)", "Sakusen menu; corner button"},
     {10, 10, ICON_PLAIN, true, "alliance (linked crests)", "Seiryaku menu; corner buttons 10, 15 and 74"},
     {11, 11, ICON_PLAIN, true, "poach a general (general drawn to our banner)", "Seiryaku menu; corner button"},
