@@ -112,19 +112,29 @@ Line grow(Rng& rng, Style st, int bars, int start, int lo, int hi, int end_deg, 
             l.len.insert(l.len.end(), c.begin(), c.end());
         }
     }
-    static const int steps[] = {-3, -2, -2, -1, -1, -1, -1, -1, 0, 1, 1, 1, 1, 1, 2, 2, 3, 5, -5};
+    // The phrase follows an arch: it rises from its first note towards the upper part of
+    // its range and settles onto its last. Each move is mostly a step, sometimes a third of
+    // the scale, rarely wider, and goes the arch's way three times in four.
+    static const int sizes[] = {0, 0, 1, 1, 1, 1, 1, 1, 2, 2, 2, 3};
+    int total = l.eighths(), pos = 0;
+    int last = end_len > 0 ? end_deg : start;
+    double peak = (lo + hi) / 2.0 + 1.5;
     int cur = start;
     size_t n = l.len.size();
     for (size_t i = 0; i < n; ++i) {
         int d = cur;
         if (i > 0) {
-            int step = steps[rng.below((int)(sizeof steps / sizeof steps[0]))];
-            if ((step == 5 || step == -5) && l.len[i] < 2) step /= 5;  // no octave leap on a short note
-            d = cur + step;
-            if (d < lo || d > hi) d = 2 * cur - d;
+            double p = (double)pos / total;
+            double target = (1 - p) * start + p * last + (peak - (start + last) / 2.0) * std::sin(3.14159265 * p);
+            int size = sizes[rng.below((int)(sizeof sizes / sizeof sizes[0]))];
+            int dir = target > cur + 0.5 ? 1 : target < cur - 0.5 ? -1 : (rng.chance(50) ? 1 : -1);
+            if (rng.chance(25)) dir = -dir;
+            d = cur + dir * size;
+            if (d < lo || d > hi) d = cur - dir * size;
             d = std::clamp(d, lo, hi);
             if (l.len[i] >= 3 && !nuclear(d)) d += (d < (lo + hi) / 2) ? 1 : -1;
         }
+        pos += l.len[i];
         if (end_len > 0 && i == n - 2) d = end_deg + (cur > end_deg ? 1 : -1);
         if (end_len > 0 && i == n - 1) d = end_deg;
         l.deg.push_back(d);
