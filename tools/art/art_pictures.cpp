@@ -1,6 +1,6 @@
 // The pictures of the BMP folder: the title behind the slot list, one illustration per seasonal
-// event, the three endings and the two siege titles. Each is a small woodblock-style scene with
-// its title in a paper cartouche, the way prints of the period label themselves.
+// event, the three endings and the two siege titles, as flat woodblock-style scenes. Event
+// pictures carry their title in a paper cartouche, the way prints of the period label themselves.
 #include "tools/art/art_draw.h"
 #include "tools/art/art_sheets.h"
 

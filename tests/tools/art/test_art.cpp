@@ -58,7 +58,7 @@ const fs::path BMP_DIR = fs::path(KIVRA_DATA_DIR) / "BMP";
 
 constexpr uint32_t WHITE = 0xFFFFFF, GREY = 0x777777, BLUE = 0x0000FF;
 
-struct SheetSpec {
+struct SheetCut {
     const char* name;
     int w, h, cols, rows;
     bool opaque;
@@ -66,7 +66,7 @@ struct SheetSpec {
 };
 
 // The fixed sheets as the game cuts them (gap and origin 0).
-const SheetSpec SHEETS[] = {
+const SheetCut SHEETS[] = {
     {"cursor", 12, 20, 1, 1, false, GREY},      {"siro_chr", 32, 32, 16, 1, false, GREY},
     {"siro_sita", 48, 48, 3, 1, true, WHITE},   {"flag_charn", 6, 14, 3, 1, false, GREY},
     {"knji_chr", 16, 16, 27, 16, false, GREY},  {"icon_chr", 32, 32, 16, 6, true, WHITE},
@@ -76,8 +76,8 @@ const SheetSpec SHEETS[] = {
     {"senzyou", 272, 120, 1, 3, true, WHITE},   {"endmak", 32, 160, 4, 1, false, BLUE},
 };
 
-const SheetSpec& spec_of(const std::string& name) {
-    for (const SheetSpec& s : SHEETS)
+const SheetCut& cut_of(const std::string& name) {
+    for (const SheetCut& s : SHEETS)
         if (name == s.name) return s;
     throw std::runtime_error(name);
 }
@@ -89,20 +89,20 @@ Bmp load_sheet(const char* name) {
 }
 
 TEST(ArtSheets, EverySheetHasTheSizeItsLoaderCuts) {
-    for (const SheetSpec& s : SHEETS) {
+    for (const SheetCut& s : SHEETS) {
         Bmp b = load_sheet(s.name);
         EXPECT_EQ(b.w, s.w * s.cols) << s.name;
         EXPECT_EQ(b.h, s.h * s.rows) << s.name;
     }
 }
 
-struct PictureSpec {
+struct PicturePlace {
     const char* name;
     int w, h;
     int cell_pos;  // where the game places it
 };
 
-const PictureSpec PICTURES[] = {
+const PicturePlace PICTURES[] = {
     {"logo", 640, 400, 0},        {"endcti1", 640, 120, 0},     {"endcti2", 640, 120, 9600},
     {"endcti3", 640, 120, 19200}, {"endtkb1", 640, 200, 0},     {"endtkb1m", 640, 200, 0},
     {"endtkb2", 640, 200, 16000}, {"endsea", 624, 200, 8001},   {"endsea2", 640, 400, 0},
@@ -111,7 +111,7 @@ const PictureSpec PICTURES[] = {
 };
 
 TEST(ArtPictures, PicturesFitWhereTheGamePlacesThem) {
-    std::vector<PictureSpec> all(std::begin(PICTURES), std::end(PICTURES));
+    std::vector<PicturePlace> all(std::begin(PICTURES), std::end(PICTURES));
     // event pictures sit in the event panel (columns 0..44, rows 0..28) at cell_pos 648;
     // evpic18 is the concluded alliance (event 19)
     static char names[19][12];
@@ -119,7 +119,7 @@ TEST(ArtPictures, PicturesFitWhereTheGamePlacesThem) {
         std::snprintf(names[k], sizeof names[k], "evpic%02d", k);
         all.push_back({names[k], 280, 96, 648});
     }
-    for (const PictureSpec& p : all) {
+    for (const PicturePlace& p : all) {
         Bmp b;
         ASSERT_TRUE(bmp_read(BMP_DIR / (std::string(p.name) + ".BMP"), &b)) << p.name;
         EXPECT_EQ(b.w, p.w) << p.name;
@@ -178,7 +178,7 @@ TEST(ArtSheets, KeyedSpritesAreCleanShapesOnTheirKey) {
     // solid shapes: the key may only lie around them; glyphs may enclose counters
     const std::set<std::string> solid = {"cursor", "siro_chr", "flag_charn", "gun_chr", "endmak"};
     for (const char* name : {"cursor", "siro_chr", "flag_charn", "knji_chr", "gun_chr", "endmak"}) {
-        const SheetSpec& s = spec_of(name);
+        const SheetCut& s = cut_of(name);
         Bmp b = load_sheet(name);
         ASSERT_EQ(b.w, s.w * s.cols);
         for (int r = 0; r < s.rows; ++r)
