@@ -776,7 +776,16 @@ void pic_map(Canvas& c)  // 29
     washi(c, PAPER, 2901, 1.0);
     // Sea wash round the islands.
     vgradient(cr, 0, 0, c.w, c.h, mix(SEA_L, PAPER, 0.4), mix(SEA_L, PAPER, 0.2), 0.55, 0.7);
+    // Faint waves over the whole sea; the land covers them.
+    {
+        Canvas waves(c.w, c.h);
+        seigaiha(waves.cr, 0, 0, c.w, c.h, 14, 9, 0xFFFFFF, INDIGO_L, 0xFFFFFF);
+        cairo_set_source_surface(cr, waves.surface, 0, 0);
+        cairo_paint_with_alpha(cr, 0.10);
+    }
     const double lon0 = 127.2, lat0 = 42.1, k = 28.0;
+    auto X = [&](double lon) { return (lon - lon0) * k; };
+    auto Y = [&](double lat) { return (lat0 - lat) * k * 1.2; };
     cairo_save(cr);
     cairo_translate(cr, 132, 8);
     // Coast ripples: the outline stroked wide and faint, several times.
@@ -796,13 +805,37 @@ void pic_map(Canvas& c)  // 29
     rgb(cr, INK);
     cairo_set_line_width(cr, 1.6);
     cairo_stroke(cr);
+    // Mountains in the old manner: small ink peaks along the spine of the islands.
+    static const double peaks[][2] = {{138.5, 36.2}, {137.6, 35.9}, {138.2, 35.4}, {139.8, 38.5}, {140.6, 39.8},
+                                      {140.9, 40.6}, {139.9, 37.3}, {133.4, 35.1}, {132.2, 34.8}, {131.2, 32.9},
+                                      {133.8, 33.75}, {136.0, 34.15}, {136.6, 35.6}, {139.2, 36.7}, {131.1, 31.9}};
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    for (auto& pk : peaks) {
+        for (int j = 0; j < 2; ++j) {
+            double x = X(pk[0]) + j * 6 - 3, y = Y(pk[1]) + j * 1.5;
+            cairo_new_path(cr);
+            cairo_move_to(cr, x - 5, y + 3);
+            cairo_line_to(cr, x, y - 4);
+            cairo_line_to(cr, x + 5, y + 3);
+            rgb(cr, GREEN_D, 0.75);
+            cairo_set_line_width(cr, 1.1);
+            cairo_stroke(cr);
+        }
+    }
+    // Names of the regions.
+    struct Name { const char* text; double lon, lat; };
+    const Name names[] = {{"畿内", 135.95, 34.45}, {"関東", 139.5, 36.0}, {"奥羽", 140.6, 39.1}, {"北陸", 136.9, 36.5},
+                          {"東海", 137.9, 35.05}, {"山陰", 132.6, 35.05}, {"山陽", 133.5, 34.72}, {"四国", 133.4, 33.7},
+                          {"九州", 131.05, 32.75}};
+    for (const Name& n : names)
+        text(cr, n.text, FONT_MINCHO, 11, X(n.lon), Y(n.lat) - 6, INK_SOFT, 0.5, 0.8);
     // Castles of the great houses.
     static const double sites[][2] = {{135.76, 35.01}, {136.9, 35.18}, {138.6, 35.65}, {139.15, 35.25}, {138.2, 36.65},
                                       {140.1, 38.25}, {141.1, 39.7},  {136.2, 36.05}, {133.05, 35.45}, {132.5, 34.45},
                                       {131.45, 34.17}, {130.4, 33.55}, {130.55, 31.6}, {131.6, 33.2}, {133.55, 33.55},
                                       {134.05, 34.32}, {135.5, 34.68}, {137.95, 36.25}, {139.85, 37.5}, {140.45, 36.4}};
     for (auto& s : sites) {
-        double x = (s[0] - lon0) * k, y = (lat0 - s[1]) * k * 1.2;
+        double x = X(s[0]), y = Y(s[1]);
         cairo_new_path(cr);
         cairo_arc(cr, x, y, 3.2, 0, 2 * M_PI);
         rgb(cr, VERM);
@@ -815,7 +848,27 @@ void pic_map(Canvas& c)  // 29
     // Title in the upper left, a seal beneath.
     text_column(cr, "列島平定", FONT_BRUSH, 50, 60, 24, 56, INK);
     seal(cr, 40, 262, 40, "平定", VERM);
-    text(cr, "北", FONT_MINCHO, 14, 606, 18, INK_SOFT, 0.5);
+    // A compass rose in the open sea.
+    {
+        double cx = 575, cy = 330, rr = 26;
+        rgb(cr, INK_SOFT, 0.8);
+        cairo_set_line_width(cr, 0.9);
+        cairo_new_path(cr);
+        cairo_arc(cr, cx, cy, rr * 0.55, 0, 2 * M_PI);
+        cairo_stroke(cr);
+        for (int i = 0; i < 8; ++i) {
+            double a = i * M_PI / 4 - M_PI / 2, len = (i % 2 == 0) ? rr : rr * 0.6;
+            double w = (i % 2 == 0) ? 0.22 : 0.3;
+            cairo_new_path(cr);
+            cairo_move_to(cr, cx + std::cos(a) * len, cy + std::sin(a) * len);
+            cairo_line_to(cr, cx + std::cos(a + w) * rr * 0.22, cy + std::sin(a + w) * rr * 0.22);
+            cairo_line_to(cr, cx, cy);
+            cairo_close_path(cr);
+            rgb(cr, i == 0 ? VERM : INK_SOFT, 0.9);
+            cairo_fill(cr);
+        }
+        text(cr, "北", FONT_MINCHO, 13, cx, cy - rr - 17, INK, 0.5);
+    }
     // A double ink border, as on a drawn map.
     rgb(cr, INK, 0.85);
     cairo_set_line_width(cr, 2.0);
@@ -942,6 +995,7 @@ void after_prologue(Canvas& c)  // 28: the capital burning at dusk
     rgb(cr, INK);
     cairo_rectangle(cr, 0, 322, c.w, 78);
     cairo_fill(cr);
+    // Roofs catch the firelight on their upper edges, the more the nearer a fire.
     auto roof = [&](double x, double y, double w, double h) {
         cairo_new_path(cr);
         cairo_move_to(cr, x - w / 2 - 5, y + 1);
@@ -949,7 +1003,23 @@ void after_prologue(Canvas& c)  // 28: the capital burning at dusk
         cairo_line_to(cr, x + w / 4, y - h);
         cairo_curve_to(cr, x + w / 3, y - h * 0.5, x + w / 2 - 2, y - 1, x + w / 2 + 5, y + 1);
         cairo_close_path(cr);
+        rgb(cr, INK);
         cairo_fill(cr);
+        double near = 1e9;
+        for (double fx : fires)
+            near = std::min(near, std::abs(fx - x));
+        double glow = std::max(0.0, 1.0 - near / 90.0);
+        if (glow > 0) {
+            cairo_new_path(cr);
+            cairo_move_to(cr, x - w / 2 - 4, y);
+            cairo_curve_to(cr, x - w / 2 + 2, y - 1, x - w / 3, y - h * 0.5, x - w / 4, y - h);
+            cairo_line_to(cr, x + w / 4, y - h);
+            cairo_curve_to(cr, x + w / 3, y - h * 0.5, x + w / 2 - 2, y - 1, x + w / 2 + 4, y);
+            rgb(cr, FIRE, 0.7 * glow);
+            cairo_set_line_width(cr, 1.0);
+            cairo_stroke(cr);
+        }
+        rgb(cr, INK);
     };
     for (int k = 0; k < 26; ++k) {
         double x = 10 + k * 25 + r.range(-5, 5), w = r.range(22, 36), h = r.range(7, 12), y = 318 - r.range(0, 8);
@@ -974,6 +1044,17 @@ void after_prologue(Canvas& c)  // 28: the capital burning at dusk
         cairo_new_path(cr);
         cairo_arc(cr, px, base - 124 - i * 5, 3.2, 0, 2 * M_PI);
         cairo_fill(cr);
+    }
+    // The street below: walls and gates, doorways lit by the fires.
+    vgradient(cr, 0, 322, c.w, 30, mix(VERM_D, INK, 0.6), INK, 0.8, 0.0);
+    for (int k = 0; k < 22; ++k) {
+        double x = r.range(10, 630), y = r.range(325, 334);
+        double near = 1e9;
+        for (double fx : fires)
+            near = std::min(near, std::abs(fx - x));
+        if (near > 110)
+            continue;
+        fill_rect(cr, x, y, r.range(3, 6), r.range(4, 8), FIRE, 0.5 + 0.4 * (1 - near / 110));
     }
     // Embers.
     for (int k = 0; k < 110; ++k) {
