@@ -18,6 +18,9 @@ bool overlap(const Box& a, const Box& b, int gap) {
     return a.x < b.x + b.w + gap && b.x < a.x + a.w + gap && a.y < b.y + b.h + gap && b.y < a.y + a.h + gap;
 }
 
+// Where the target panels of some commands (page columns 0..22, rows 8..28) lie over the map.
+const Box kPanelCorner = {0, 0, 184, 68};
+
 // Label places around the map edge, clear of the corners so that no two can overlap.
 struct Slot { int x, y; bool vertical; };
 std::vector<Slot> label_slots() {
@@ -196,6 +199,9 @@ bool layouts_build(const Provinces& prov, const National& nat, const Castles& cs
                     // a road over land should not end in open sea
                     int j = cs.siro[L.labels[i].key].kuni;
                     if (!strait_pair(k, j)) d += 120 * sea_at[s];
+                    Box lb = slots[s].vertical ? Box{slots[s].x, slots[s].y, LABEL_SHORT, LABEL_LONG}
+                                               : Box{slots[s].x, slots[s].y, LABEL_LONG, LABEL_SHORT};
+                    if (overlap(lb, kPanelCorner, 0)) d += 30;
                     if (d < best) { best = d; bi = i; bs = s; }
                 }
             }
@@ -265,6 +271,8 @@ bool layouts_build(const Provinces& prov, const National& nat, const Castles& cs
                     double d = std::hypot(x + 24 - tx, y + 24 - ty);
                     double cost = d - 0.6 * std::min(nearest, 120.0) - 90 * land +
                                   6 * hash01(x, y, uint32_t(s));
+                    // The target panels of some commands cover the map's top-left corner.
+                    if (overlap(b, kPanelCorner, 0)) cost += 45;
                     if (cost < best) { best = cost; bx = x; by = y; }
                 };
                 if (pass < 3) {
