@@ -143,7 +143,9 @@ TEST_F(Game, OkEndsTheGameAndCancelGoesOn) {
         }
         Png png;
         ASSERT_TRUE(png.load(late)) << c.name;
-        bool still_asking = png.at(ok.x0 + 3, ok.y0 + 3) == kButtonFace;
+        bool still_asking = png.at(ok.x0 + 3, ok.y0 + 3) == kButtonFace &&
+                            png.at(cancel.x1 - 3, cancel.y0 + 3) == kButtonFace &&
+                            png.at(ok.x0 + 3, ok.y0 - 60) == kTitleBar;
         EXPECT_EQ(still_asking, std::string(c.name) == "slip") << c.name;
     }
 }

@@ -1,6 +1,7 @@
 #include "platform/input.h"
 #include "runtime/frame.h"
 #include "runtime/step.h"
+#include "tests/runtime/levels.h"
 
 #include <gtest/gtest.h>
 
@@ -151,7 +152,6 @@ TEST_F(Frame, AFullQueueDropsNewPromptsRatherThanLosingAll) {
 }
 
 TEST_F(Frame, RootPreludeHoldsAPendingChildEndUntilTheWaitIsOver) {
-    bool child_done = false;
     auto child = [] {
         if (step_end_pending()) return;
         if (step_begin()) {
@@ -159,24 +159,12 @@ TEST_F(Frame, RootPreludeHoldsAPendingChildEndUntilTheWaitIsOver) {
             step_end();
         }
     };
-    auto root = [&] {
-        if (root_prelude()) return;
-        step_begin();
-        if (step_get() == 1) {
-            step_enter();
-            child();
-            if (!step_leave()) return;
-            child_done = true;
-            step_next();
-        }
-    };
+    int passed = 0;
     int frames = 0;
-    while (!child_done && frames < 10) {
+    while (!passed && frames < 10) {
         ++frames;
         input_frame_sample();
-        step_enter();
-        root();
-        step_leave();
+        frame([&] { parent_level(root_prelude, child, &passed); });
         tick_callback();
     }
     EXPECT_EQ(frames, 3);  // set the wait; held by the wait; the pending end becomes final

@@ -1,5 +1,6 @@
 #include "runtime/frame.h"
 #include "runtime/step.h"
+#include "tests/runtime/levels.h"
 
 #include <gtest/gtest.h>
 
@@ -23,14 +24,6 @@ protected:
     }
 };
 
-// Runs `level` as the root does: enter, call, leave. Answers step_leave.
-template <class F>
-bool frame(F level) {
-    step_enter();
-    level();
-    return step_leave();
-}
-
 TEST_F(Step, RootRunsAtLevelOneAndStartsFresh) {
     step_enter();
     EXPECT_EQ(step_stack.depth, 1);
@@ -48,7 +41,7 @@ TEST_F(Step, RootRunsAtLevelOneAndStartsFresh) {
 }
 
 TEST_F(Step, ChildEndingOnItsFirstFrameLetsTheParentGoOnInTheSameFrame) {
-    int parent_reached_step2 = 0;
+    int passed = 0;
     auto child = [] {
         if (step_end_pending()) return;
         if (step_begin()) {
@@ -56,19 +49,9 @@ TEST_F(Step, ChildEndingOnItsFirstFrameLetsTheParentGoOnInTheSameFrame) {
             return;
         }
     };
-    auto parent = [&] {
-        if (step_end_pending()) return;
-        step_begin();
-        if (step_get() == 1) {
-            step_enter();
-            child();
-            if (!step_leave()) return;
-            step_next();
-        }
-        if (step_get() == 2) ++parent_reached_step2;
-    };
-    frame(parent);
-    EXPECT_EQ(parent_reached_step2, 1);
+    frame([&] { parent_level(step_end_pending, child, &passed); });
+    EXPECT_EQ(passed, 1);
+    EXPECT_EQ(step_stack.step[1], 2);
     EXPECT_EQ(step_stack.step[2], 0);  // the ended child's level is free again
 }
 
@@ -82,24 +65,14 @@ TEST_F(Step, EndPendingAfterAWaitCostsOneMoreFrame) {
             step_end();
         }
     };
-    bool child_done = false;
-    auto parent = [&] {
-        if (step_end_pending()) return;
-        step_begin();
-        if (step_get() == 1) {
-            step_enter();
-            child();
-            if (!step_leave()) return;
-            child_done = true;
-            step_next();
-        }
-    };
+    int passed = 0;
+    auto parent = [&] { parent_level(step_end_pending, child, &passed); };
     frame(parent);
-    EXPECT_FALSE(child_done);
+    EXPECT_EQ(passed, 0);
     EXPECT_EQ(step_stack.step[2], kStepEndPending);
     EXPECT_FALSE(step_stack.defer_end);  // consumed by that step_end
     frame(parent);
-    EXPECT_TRUE(child_done);
+    EXPECT_EQ(passed, 1);
     EXPECT_EQ(child_frames, 1);  // the second frame only turned 13 into 12
     EXPECT_EQ(step_stack.step[2], 0);
 }
