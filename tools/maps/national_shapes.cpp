@@ -244,8 +244,17 @@ struct Builder {
                 // Walk a 4-connected path from a's pixel to b's pixel.
                 int x = ax, y = ay;
                 while (x != bx || y != by) {
-                    if (std::abs(bx - x) >= std::abs(by - y)) x += bx > x ? 1 : -1;
-                    else y += by > y ? 1 : -1;
+                    // step along x or y, preferring a pixel one of the two boxes holds
+                    int sx = x + (bx > x ? 1 : bx < x ? -1 : 0), sy = y + (by > y ? 1 : by < y ? -1 : 0);
+                    bool can_x = sx != x && (inside(ra, sx, y) || inside(rb, sx, y));
+                    bool can_y = sy != y && (inside(ra, x, sy) || inside(rb, x, sy));
+                    bool take_x = std::abs(bx - x) >= std::abs(by - y);
+                    if (take_x && !can_x && can_y) take_x = false;
+                    else if (!take_x && !can_y && can_x) take_x = true;
+                    if (sx == x) take_x = false;
+                    if (sy == y) take_x = true;
+                    if (take_x) x = sx;
+                    else y = sy;
                     if (own(x, y) == a || own(x, y) == b) continue;
                     bool in_a = inside(ra, x, y), in_b = inside(rb, x, y);
                     int da = std::abs(x - ax) + std::abs(y - ay), db = std::abs(x - bx) + std::abs(y - by);
@@ -312,6 +321,35 @@ struct Builder {
                         }
                 }
         return made;
+    }
+
+    // A ragged coast: the shore is worn back by up to two pixels, by a noise of the coast's own
+    // scale, so that no stretch follows the straight edge of a box.
+    void wear_coast() {
+        static int dist[NAT_H][NAT_W];
+        std::vector<std::pair<int, int>> q;
+        for (int y = 0; y < NAT_H; ++y)
+            for (int x = 0; x < NAT_W; ++x) {
+                dist[y][x] = own(x, y) == SEA ? 0 : -1;
+                if (own(x, y) == SEA) q.push_back({x, y});
+            }
+        for (size_t i = 0; i < q.size(); ++i) {
+            auto [x, y] = q[i];
+            const int d[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+            for (auto& e : d) {
+                int nx = x + e[0], ny = y + e[1];
+                if (nx < 0 || ny < 0 || nx >= NAT_W || ny >= NAT_H || dist[ny][nx] >= 0) continue;
+                dist[ny][nx] = dist[y][x] + 1;
+                q.push_back({nx, ny});
+            }
+        }
+        for (int y = 0; y < NAT_H; ++y)
+            for (int x = 0; x < NAT_W; ++x) {
+                if (dist[y][x] <= 0 || dist[y][x] > 2) continue;
+                double n = fbm(x / 5.0, y / 5.0, 61, 3);
+                int depth = n > 0.62 ? 2 : n > 0.5 ? 1 : 0;
+                if (dist[y][x] <= depth) own(x, y) = SEA;
+            }
     }
 
     // Cut back one-pixel spurs that stick out into the sea.
@@ -457,6 +495,7 @@ void national_build(const Provinces& prov, National& nat) {
     }
     b.separate();
     b.connect();
+    b.wear_coast();
     // Finishing: close channels and holes, cut spurs, and join again what that parted.
     for (int round = 0; round < 4; ++round) {
         b.seal();
