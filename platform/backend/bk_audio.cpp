@@ -49,6 +49,20 @@ struct Lock {
     Lock& operator=(const Lock&) = delete;
 };
 
+// The sum of music and effects to 16 bits. Above three quarters of full scale the level
+// bends smoothly towards the limit, so a volley over the battle drums rounds off instead of
+// crackling; nothing ever wraps around.
+int16_t clip16(int32_t v) {
+    constexpr int32_t KNEE = 24576;
+    int32_t a = v < 0 ? -v : v;
+    if (a <= KNEE) return (int16_t)v;
+    constexpr float room = 32767.0f - KNEE;
+    float bent = KNEE + room * std::tanh((float)(a - KNEE) / room);
+    int32_t r = (int32_t)std::lrintf(bent);
+    if (r > 32767) r = 32767;
+    return (int16_t)(v < 0 ? -r : r);
+}
+
 void SDLCALL device_callback(void*, Uint8* stream, int len) {
     audio_mix(reinterpret_cast<int16_t*>(stream), len / (int)(sizeof(int16_t) * AUDIO_CHANNELS));
 }
@@ -160,10 +174,7 @@ void audio_mix(int16_t* out, int frames) {
             e.pos += take;
             if (e.pos >= e.frames) e.playing = false;
         }
-        for (int i = 0; i < samples; ++i) {
-            int32_t v = acc[i];
-            out[i] = (int16_t)(v > 32767 ? 32767 : v < -32768 ? -32768 : v);
-        }
+        for (int i = 0; i < samples; ++i) out[i] = clip16(acc[i]);
         out += samples;
         frames -= n;
     }

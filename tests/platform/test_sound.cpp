@@ -73,16 +73,27 @@ TEST(Sound, MixerClipsInsteadOfWrappingAround) {
     bk::effect_play(1);
     bk::effect_play(2);
     std::vector<int16_t> out = mix(400);
-    int top = 0, bottom = 0;
+    // Pressed against the limits, never wrapped round to the other sign (the resampled
+    // square's edges pass through zero, so a few samples sit in between).
+    int top = 0, bottom = 0, between = 0;
     for (int16_t x : out) {
-        top += x == 32767;
-        bottom += x == -32768;
-        if (x > 0) {
-            EXPECT_GT(x, 20000);  // no wrap to the other sign
-        }
+        top += x > 32000;
+        bottom += x < -32000;
+        between += std::abs(x) < 24576;
     }
-    EXPECT_GT(top, 100);
-    EXPECT_GT(bottom, 100);
+    EXPECT_GT(top, 300);
+    EXPECT_GT(bottom, 300);
+    EXPECT_LT(between, 60);
+    bk::effect_unload(2);
+    // A single effect at three quarters of full scale or below passes unchanged (at the
+    // mixer's own rate, so no resampling blurs the comparison).
+    ASSERT_TRUE(fx::write(dir + "/mid.wav", fx::wave(tone(44100, 24000), 44100, 16)));
+    ASSERT_EQ(bk::effect_load(2, (dir + "/mid.wav").c_str()), bk::EFFECT_LOADED);
+    bk::effect_stop(1);
+    bk::effect_play(2);
+    int exact = 0;
+    for (int16_t x : mix(400)) exact += std::abs(std::abs(x) - 24000) <= 1;  // SDL converts via float
+    EXPECT_GT(exact, 600);
     bk::effect_unload(1);
     bk::effect_unload(2);
 }
@@ -98,6 +109,23 @@ TEST(Sound, StoppingTheRainCutsItOff) {
     EXPECT_FALSE(bk::effect_playing(13));
     for (int16_t x : mix(512)) ASSERT_EQ(x, 0);
     bk::effect_unload(13);
+}
+
+TEST(Sound, TheGeneratedEffectsLoadAtTheirLengths) {
+    std::string data = KIVRA_DATA_DIR;
+    if (!bk::file_exists((data + "/wav/IDR_WAVE5.wav").c_str())) GTEST_SKIP() << "no generated effects";
+    for (int n = 0; n < SOUND_COUNT; ++n) {
+        std::string name = sound_file(n);
+        name.replace(name.find('\\'), 1, "/");
+        ASSERT_EQ(bk::effect_load(n, (data + "/" + name).c_str()), bk::EFFECT_LOADED) << name;
+        double seconds = bk::effect_frames(n) / (double)bk::AUDIO_RATE;
+        if (n == SOUND_AME)
+            EXPECT_NEAR(seconds, 8.0, 0.5);
+        else
+            EXPECT_LT(seconds, 2.5) << name;
+        EXPECT_GT(seconds, 0.05) << name;
+        bk::effect_unload(n);
+    }
 }
 
 TEST(Sound, FilesThatAreNotWavesAreRefused) {
