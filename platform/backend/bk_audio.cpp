@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <fluidsynth.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -162,7 +163,8 @@ void audio_mix(int16_t* out, int frames) {
         if (g_synth) {
             fluid_synth_write_float(g_synth, n, music, 0, 2, music, 1, 2);
             check_piece_end();
-            for (int i = 0; i < samples; ++i) acc[i] = (int32_t)std::lrintf(music[i] * 32767.0f);
+            for (int i = 0; i < samples; ++i)
+                acc[i] = (int32_t)std::lrintf(std::clamp(music[i], -2.0f, 2.0f) * 32767.0f);
         } else {
             std::memset(acc, 0, sizeof(int32_t) * samples);
         }
