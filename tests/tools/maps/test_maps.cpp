@@ -120,6 +120,27 @@ TEST_F(GeneratedMaps, EveryPieceIsOneFourConnectedRegion) {
     }
 }
 
+// Coasts are drawn, not cut: no stretch of shore runs along the straight edge of a piece's box.
+TEST_F(GeneratedMaps, NoCoastFollowsTheEdgeOfABox) {
+    auto piece_at = [&](int x, int y) { return x < 0 || y < 0 || x >= 640 || y >= 240 ? 255 : zen[size_t(x) * 240 + size_t(y)]; };
+    for (int p = 0; p < PIECE_COUNT; ++p) {
+        const ProvincePiece& r = piece_table[p];
+        // each edge: first pixel, step along the edge, step out of the box, length
+        const int edges[4][7] = {{r.x, r.y, 1, 0, 0, -1, r.w}, {r.x, r.y + r.h - 1, 1, 0, 0, 1, r.w},
+                                 {r.x, r.y, 0, 1, -1, 0, r.h}, {r.x + r.w - 1, r.y, 0, 1, 1, 0, r.h}};
+        for (auto& e : edges) {
+            int run = 0, longest = 0;
+            for (int i = 0; i < e[6]; ++i) {
+                int x = e[0] + e[2] * i, y = e[1] + e[3] * i;
+                bool shore = piece_at(x, y) == p && piece_at(x + e[4], y + e[5]) == 255;
+                run = shore ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+            EXPECT_LT(longest, 8) << "piece " << p << " has a straight coast along its box";
+        }
+    }
+}
+
 // Provinces that touch on the map are neighbours. Neighbours share a border or at least meet
 // at a corner where a third province comes between; neighbours across a strait face each
 // other over a narrow sea.
