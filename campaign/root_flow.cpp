@@ -2,9 +2,15 @@
 // title menu, lets the player choose a house for a new game and then runs the campaign.
 #include "campaign/root_flow.h"
 
+#include "campaign/autoplay.h"
+#include "campaign/endings.h"
 #include "campaign/new_game.h"
 #include "campaign/panels.h"
+#include "campaign/season_update.h"
+#include "campaign/sequencer.h"
+#include "platform/display.h"
 #include "platform/map.h"
+#include "platform/music.h"
 #include "platform/widgets.h"
 #include "runtime/frame.h"
 #include "runtime/harness.h"
@@ -78,6 +84,8 @@ void setup() {
         for (int i = 0; i < DOKU_COUNT; ++i) game.doku_order[i] = (uint8_t)i;
         scenario_mode_read();
         game.frame_style = 0;
+        game_over = 0;
+        harness_run_end_hook = harness_save_at_end;
     }
     if (step_get() == 1) {
         if (!g_harness_start_used && harness.new_game >= 0) {
@@ -105,17 +113,134 @@ void setup() {
 
 }  // namespace
 
+namespace {
+
+// Root steps after the set-up.
+enum RootStep { R_SETUP = 1, R_CHOOSE, R_SEASON, R_INDEPENDENTS, R_KASSEN, R_SEASON_END, R_GAME_OVER };
+
+bool g_autoplay_started = false;
+
+void phase_set(int phase, bool log) {
+    int old = game.phase;
+    game.phase = (uint8_t)phase;
+    date_panel_phase(old, phase);
+    if (log) phase_log(phase);
+}
+
+// The season by phase: 0 the update and the end checks, 1..3 the command phases.
+void season_step() {
+    if (!running) {
+        step_goto(R_GAME_OVER);
+        return;
+    }
+    if (game.phase == KOUSIN) {
+        if (sub_get() == 0) {
+            phase_log(KOUSIN);
+            music_play_if_on(MUSIC_KOUSIN);
+            sub_set(1);
+        }
+        if (sub_get() == 1) {
+            step_enter();
+            season_update();
+            if (!step_leave()) return;
+            sub_set(2);
+        }
+        if (sub_get() == 2) {
+            step_enter();
+            end_checks();
+            if (!step_leave()) return;
+            sub_set(0);
+            if (game_over) {
+                step_goto(R_GAME_OVER);
+                return;
+            }
+            phase_set(GUNBI, true);
+        }
+    }
+    if (sub_get() == 0) {
+        music_play_if_on(command_music());
+        sub_set(1);
+    }
+    while (game.phase >= GUNBI && game.phase <= SAKUSEN) {
+        step_enter();
+        command_phase(game.phase);
+        if (!step_leave()) return;
+        if (game_over) {
+            step_goto(R_GAME_OVER);
+            return;
+        }
+        if (game.phase == SAKUSEN) {
+            phase_set(KOUSIN, false);
+            step_goto(R_INDEPENDENTS);
+            return;
+        }
+        phase_set(game.phase + 1, true);
+    }
+}
+
+void season_end_step() {
+    // The check looks at the player's own house, also while auto-play has set it aside.
+    if (sub_get() == 0) {
+        if (game.player_house == PLAYER_AUTOPLAY) {
+            game.player_house = saved_player;
+            saved_player = SAVED_PLAYER_NONE;
+        }
+        sub_set(1);
+    }
+    step_enter();
+    destruction_check();
+    if (!step_leave()) return;
+    if (game_over) {
+        step_goto(R_GAME_OVER);
+        return;
+    }
+    if (auto_play && saved_player == SAVED_PLAYER_NONE && game.player_house < HOUSE_COUNT) {
+        saved_player = game.player_house;
+        game.player_house = PLAYER_AUTOPLAY;
+    }
+    step_goto(R_SEASON);
+}
+
+void game_over_step() {
+    running = 0;
+    if (sub_get() == 0) {
+        game_over = 0;
+        game.court_victory = 0;
+        if (auto_play) autoplay_stop();
+        // Nobody is there to choose from the title menu: the unattended run ends here.
+        if (unattended()) {
+            harness_run_finish();
+            return;
+        }
+        sub_set(1);
+    }
+    step_enter();
+    title_menu();
+    if (!step_leave()) return;
+    if (quit_request) return;
+    page_select(0, 1);
+    clear_screen();
+    page_select(0, 0);
+    clear_screen();
+    map_screen_draw();
+    running = 1;
+    step_goto(R_CHOOSE);
+}
+
+}  // namespace
+
 void root_flow() {
     if (root_prelude()) return;
     step_begin();
-    if (step_get() == 1) {
+    if (step_get() == R_SETUP) {
         step_enter();
         setup();
         if (!step_leave()) return;
         if (quit_request) return;
+        running = 1;
         step_next();
     }
-    if (step_get() == 2) {
+    if (step_get() == R_CHOOSE) {
         if (game.phase_fresh == 1) {
             step_enter();
             new_game_select();
@@ -126,7 +251,29 @@ void root_flow() {
             kuni_paint(game.cur_kuni, 2, 2);
             start_message();
         }
+        if (!g_autoplay_started && harness.autoplay_until >= 0) {
+            g_autoplay_started = true;
+            autoplay_start(harness.autoplay_until);
+        }
         step_next();
     }
-    // The season loop takes over from here.
+    if (step_get() == R_SEASON) season_step();
+    if (step_get() == R_INDEPENDENTS) {
+        step_enter();
+        if (independents_hook) independents_hook();
+        else phase_level_done();
+        if (!step_leave()) return;
+        phase_log(KASSEN);
+        step_next();
+    }
+    if (step_get() == R_KASSEN) {
+        step_enter();
+        if (kassen_hook) kassen_hook();
+        else phase_level_done();
+        if (!step_leave()) return;
+        music_stop();
+        step_next();
+    }
+    if (step_get() == R_SEASON_END) season_end_step();
+    if (step_get() == R_GAME_OVER) game_over_step();
 }
