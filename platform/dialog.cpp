@@ -46,6 +46,7 @@ int g_armed;                  // the button pressed and not yet released, 0 none
 bool g_right_armed;
 bool g_wait_release;          // a button was already down when the box opened
 int g_drawn_pressed = -1;
+int g_answer = DIALOG_RUNNING;
 uint32_t g_saved[PAGE_W * PAGE_H];
 int g_saved_page;
 
@@ -166,6 +167,7 @@ void dialog_open(const char* title, const char* text, int buttons) {
     std::memcpy(g_saved, shown(), sizeof g_saved);
     layout();
     g_open = true;
+    g_answer = DIALOG_RUNNING;
     g_armed = 0;
     g_right_armed = false;
     input_poll();
@@ -179,6 +181,8 @@ void dialog_open(const char* title, const char* text, int buttons) {
 }
 
 bool dialog_is_open() { return g_open; }
+
+int dialog_answer() { return g_answer; }
 
 int dialog_frame() {
     if (!g_open) return DIALOG_CANCEL;
@@ -204,6 +208,7 @@ int dialog_frame() {
     }
     if (answer != DIALOG_RUNNING) {
         dialog_close();
+        g_answer = answer;
         return answer;
     }
     int pressed = (g_armed && over == g_armed) ? g_armed : 0;

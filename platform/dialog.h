@@ -15,6 +15,10 @@ bool dialog_is_open();
 int dialog_frame();
 // Take the box away without an answer.
 void dialog_close();
+// The answer of the box that closed last (DIALOG_RUNNING while one is open or none closed):
+// while a box is up the game's frames do not run, so the code that opened it reads this on
+// its next frame.
+int dialog_answer();
 
 // Where a button lies on the play area (which: DIALOG_OK or DIALOG_CANCEL), for scripts and
 // tests; false when the open box has no such button.

@@ -2,6 +2,7 @@
 
 #include "campaign/root_flow.h"
 #include "platform/backend/bk_file.h"
+#include "platform/backend/bk_image.h"
 #include "platform/backend/bk_system.h"
 #include "platform/backend/bk_video.h"
 #include "platform/dialog.h"
@@ -170,6 +171,15 @@ void message_loop() {
     }
 }
 
+// The window's icon, drawn by the art generator; none when the file is missing.
+void window_icon_set() {
+    static uint32_t px[64 * 64];
+    int w, h;
+    const char* path = program_path("BMP\\icon.bmp");
+    if (bk::image_size(path, &w, &h) && (long)w * h <= 64 * 64 && bk::image_load(path, px, 64 * 64, &w, &h))
+        bk::window_set_icon(px, w, h);
+}
+
 bool bring_up_display() {
     sound_open(g_headless);
     display_full_set(full_screen != 0);
@@ -293,6 +303,7 @@ int game_run(int argc, char** argv) {
         return 0;
     }
     full_screen = bk::window_is_full();
+    window_icon_set();
     active = 1;
     input_set_active(true);
 

@@ -162,6 +162,21 @@ void window_raise() {
 
 bool window_is_full() { return g_full; }
 
+void window_set_icon(const uint32_t* px, int w, int h) {
+    if (!g_window || !px || w <= 0 || h <= 0) return;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return;
+    for (int y = 0; y < h; ++y) {
+        uint32_t* row = (uint32_t*)((uint8_t*)s->pixels + (long)y * s->pitch);
+        for (int x = 0; x < w; ++x) {
+            uint32_t c = px[(long)y * w + x] & 0xFFFFFF;
+            row[x] = c == 0xFF00FF ? 0 : (0xFF000000u | c);
+        }
+    }
+    SDL_SetWindowIcon(g_window, s);
+    SDL_FreeSurface(s);
+}
+
 void video_show(const uint32_t* px, int w, int h) {
     if (g_headless || !g_renderer || !px || w != kPlayW || h != kPlayH) return;
     if (!g_texture && !make_texture()) return;

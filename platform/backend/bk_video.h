@@ -34,6 +34,8 @@ void window_close();
 bool window_set_full(bool full);
 void window_raise();
 bool window_is_full();
+// The window's icon (0x00RRGGBB; pure magenta 0xFF00FF is transparent).
+void window_set_icon(const uint32_t* px, int w, int h);
 // Show a 640 x 400 picture: window at an integer scale, or a 640 x 480 full screen with the
 // play area at rows 40..439. No-op when headless or when no window is open.
 void video_show(const uint32_t* px, int w, int h);
