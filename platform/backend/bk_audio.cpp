@@ -114,7 +114,8 @@ void player_delete() {
 
 AudioOpen audio_open(bool headless) {
     if (g_dev) return AUDIO_OPENED;
-    if (headless) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    // A headless run is never heard, whatever SDL_AUDIODRIVER the desktop has set.
+    if (headless) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     if (!g_subsystem) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return AUDIO_NO_DRIVER;
         g_subsystem = true;
