@@ -52,14 +52,14 @@ int main(int argc, char** argv) {
     ok = write_file(out + "/s__pos21.bin", pos_encode(*layouts)) && ok;
     std::vector<Image> shown;
     for (int k = 0; k < KUNI_COUNT; ++k) {
-        Image normal = province_picture(prov, *nat, castles, *layouts, k, false);
-        Image storm = province_picture(prov, *nat, castles, *layouts, k, true);
+        Image normal = province_picture(prov, *nat, castles, *layouts, k, FAIR);
+        Image storm = province_picture(prov, *nat, castles, *layouts, k, storm_weather(prov.region[k]));
         std::string name = name_compact(prov.name[k]);
         ok = write_file(out + "/map/" + name + "_A.BMP", bmp24_encode(normal)) && ok;
         ok = write_file(out + "/map1/" + name + ".BMP", bmp24_encode(storm)) && ok;
         if (k == 2 || k == 24 || k == 33 || k == 52 || k == 8 || k == 57)
             shown.push_back(province_preview(normal, prov, castles, layouts->kuni[k]));
-        if (k == 24) shown.push_back(province_preview(storm, prov, castles, layouts->kuni[k]));
+        if (k == 24 || k == 57) shown.push_back(province_preview(storm, prov, castles, layouts->kuni[k]));
     }
     if (!sheet.empty()) ok = contact_sheet(sheet, picture, variant_sheet(*nat, 0), shown) && ok;
     if (!ok) { std::fprintf(stderr, "kivra_mapgen: writing under %s failed\n", out.c_str()); return 1; }

@@ -1,7 +1,8 @@
 // Province map pictures: the province enlarged from its national-map shape, its own land in
 // muted greens and ochres with relief, mountains, rivers and roads, the neighbouring lands
-// beyond a vermilion border in pale hatched paper, the sea in indigo. The snow and storm
-// picture is the same country under snow with a dark sea and driving sleet.
+// beyond a vermilion border in pale hatched paper, the sea in indigo. The map1 picture is the
+// same country under heavy snow, or lashed by a typhoon: rain-dark land, rivers in flood,
+// whitecaps on a grey-green sea and rain driven by the wind.
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
@@ -60,6 +61,9 @@ struct Scene {
     std::vector<float> elev;
     std::vector<float> dsea, dland;
     uint32_t seed;
+    Weather weather = FAIR;
+    bool snow() const { return weather == SNOW; }
+    bool rain() const { return weather == TYPHOON; }
     int m(int x, int y) const {
         if (x < 0 || y < 0 || x >= MAP_W || y >= MAP_H) return -1;
         return mask[size_t(y) * MAP_W + x];
@@ -86,9 +90,11 @@ uint32_t land_colour(const Scene& s, int x, int y, bool storm) {
     double gx = s.e(x + 2, y) - s.e(x - 2, y), gy = s.e(x, y + 2) - s.e(x, y - 2);
     double light = std::clamp(1.0 - 2.2 * (gx + gy), 0.72, 1.18);
     c = shade(c, light * (0.96 + 0.06 * hash01(x, y, s.seed)));
-    if (storm) {
+    if (storm && s.snow()) {
         double snow = std::clamp(0.45 + 0.9 * h + 0.2 * (fbm(x / 7.0, y / 7.0, s.seed + 5, 2) - 0.5), 0.0, 0.92);
         c = mix(c, shade(0xEEF1F4, light), snow);
+    } else if (storm) {
+        c = shade(mix(c, 0x4E5A5C, 0.3), 0.82);  // rain-dark and wet
     }
     return c;
 }
@@ -103,12 +109,13 @@ void terrain(Image& img, const Scene& s, bool storm) {
                 double d = s.dland[size_t(y) * MAP_W + x];
                 c = mix(P.sea, P.sea_deep, std::clamp((d - 6) / 60.0, 0.0, 1.0));
                 if (d < 7) c = mix(P.sea_shallow, c, d / 7.0);
-                if (storm) c = shade(mix(c, 0x4A5560, 0.35), 0.85);
+                if (storm && s.snow()) c = shade(mix(c, 0x4A5560, 0.35), 0.85);
+                if (storm && s.rain()) c = shade(mix(c, 0x3A4A46, 0.5), 0.78);
                 c = shade(c, 0.95 + 0.1 * fbm(x / 14.0, y / 5.0, s.seed + 3, 3));
             } else if (m == 1) {
-                c = storm ? 0xE4E6E8 : 0xE9E0CB;
+                c = !storm ? 0xE9E0CB : s.snow() ? 0xE4E6E8 : 0xC9C6BA;
                 c = shade(c, 0.97 + 0.05 * fbm(x / 6.0, y / 6.0, s.seed + 9, 2));
-                if ((x + y) % 7 == 0) c = mix(c, storm ? 0x9AA3AD : P.land_dark, 0.30);  // hatching
+                if ((x + y) % 7 == 0) c = mix(c, !storm ? P.land_dark : s.snow() ? 0x9AA3AD : 0x7D7B70, 0.30);  // hatching
             } else {
                 c = land_colour(s, x, y, storm);
             }
@@ -135,7 +142,23 @@ void terrain(Image& img, const Scene& s, bool storm) {
         }
 }
 
+void whitecaps(cairo_t* cr, const Scene& s) {
+    set_rgb(cr, 0xE8EEF0, 0.7);
+    cairo_set_line_width(cr, 1.0);
+    for (int gy = 4; gy < MAP_H; gy += 7)
+        for (int gx = (gy / 7 % 2) * 6; gx < MAP_W; gx += 12) {
+            double x = gx + hash01(gx, gy, s.seed + 43) * 8, y = gy + hash01(gx, gy, s.seed + 44) * 4;
+            int ix = int(x), iy = int(y);
+            if (s.m(ix, iy) != 0 || s.m(ix + 6, iy) != 0 || s.m(ix - 6, iy) != 0) continue;
+            double l = 3 + 4 * hash01(gx, gy, s.seed + 45);
+            cairo_move_to(cr, x - l, y + 1);
+            cairo_curve_to(cr, x - l / 2, y - 1.5, x, y - 1.5, x + l * 0.6, y + 0.5);
+        }
+    cairo_stroke(cr);
+}
+
 void waves(cairo_t* cr, const Scene& s, bool storm) {
+    if (storm && s.rain()) { whitecaps(cr, s); return; }
     const Palette& P = palette();
     set_rgb(cr, storm ? 0xDDE4EA : P.wave, storm ? 0.75 : 0.6);
     cairo_set_line_width(cr, 1.0);
@@ -177,9 +200,9 @@ void mountains(cairo_t* cr, const Scene& s, const Layout& L, bool storm) {
             cairo_line_to(cr, x + w, y);
             cairo_line_to(cr, x, y);
             cairo_close_path(cr);
-            set_rgb(cr, storm ? 0xB8C2CC : 0x4F5A3C, storm ? 0.6 : 0.45);
+            set_rgb(cr, storm && s.snow() ? 0xB8C2CC : 0x4F5A3C, storm && s.snow() ? 0.6 : 0.45);
             cairo_fill(cr);
-            if (storm || s.e(ix, iy) > 0.8) {
+            if ((storm && s.snow()) || s.e(ix, iy) > 0.8) {
                 cairo_move_to(cr, x - w * 0.35, y - h * 0.65);
                 cairo_line_to(cr, x, y - h);
                 cairo_line_to(cr, x + w * 0.35, y - h * 0.65);
@@ -212,10 +235,10 @@ void forests(cairo_t* cr, const Scene& s, bool storm) {
             if (s.m(ix, iy) != 2 || h < 0.26 || h > 0.78) continue;
             if (fbm(x / 38.0, y / 38.0, s.seed + 73, 3) < 0.53) continue;
             cairo_arc(cr, x, y, 1.9, 0, 2 * M_PI);
-            set_rgb(cr, storm ? 0x55665A : 0x3C5530, 0.85);
+            set_rgb(cr, !storm ? 0x3C5530 : s.snow() ? 0x55665A : 0x2E4030, 0.85);
             cairo_fill(cr);
             cairo_arc(cr, x - 0.6, y - 0.7, 0.9, 0, 2 * M_PI);
-            set_rgb(cr, storm ? 0xF2F4F6 : 0x7D9A55, 0.9);
+            set_rgb(cr, !storm ? 0x7D9A55 : s.snow() ? 0xF2F4F6 : 0x56704A, 0.9);
             cairo_fill(cr);
         }
 }
@@ -236,13 +259,13 @@ void villages(cairo_t* cr, const Scene& s, const Layout& L, bool storm) {
             double hx = x + (rng.unit() - 0.5) * 14, hy = y + (rng.unit() - 0.5) * 9;
             if (s.m(int(hx), int(hy)) != 2) continue;
             cairo_rectangle(cr, std::floor(hx) - 2, std::floor(hy), 5, 3);
-            set_rgb(cr, storm ? 0xD8D4CC : 0xC7AE80, 1.0);
+            set_rgb(cr, storm && s.snow() ? 0xD8D4CC : 0xC7AE80, 1.0);
             cairo_fill(cr);
             cairo_move_to(cr, std::floor(hx) - 3, std::floor(hy) + 0.5);
             cairo_line_to(cr, std::floor(hx) + 0.5, std::floor(hy) - 2.5);
             cairo_line_to(cr, std::floor(hx) + 4, std::floor(hy) + 0.5);
             cairo_close_path(cr);
-            set_rgb(cr, storm ? 0xF4F6F8 : 0x3A2E25, 1.0);
+            set_rgb(cr, storm && s.snow() ? 0xF4F6F8 : 0x3A2E25, 1.0);
             cairo_fill(cr);
         }
     }
@@ -275,10 +298,11 @@ void rivers(cairo_t* cr, const Scene& s, const Layout& L, bool storm) {
         }
         if (!reached || path.size() < 12) continue;
         ++made;
-        set_rgb(cr, storm ? 0x6F8196 : 0x3F6494, 0.9);
+        set_rgb(cr, !storm ? 0x3F6494 : s.snow() ? 0x6F8196 : 0x6E6A4E, 0.9);  // in flood: muddy
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        const double flood = storm && s.rain() ? 1.8 : 1.0;
         for (size_t i = 1; i < path.size(); ++i) {
-            cairo_set_line_width(cr, 0.8 + 2.2 * double(i) / double(path.size()));
+            cairo_set_line_width(cr, flood * (0.8 + 2.2 * double(i) / double(path.size())));
             cairo_move_to(cr, path[i - 1].first, path[i - 1].second);
             cairo_line_to(cr, path[i].first, path[i].second);
             cairo_stroke(cr);
@@ -367,7 +391,7 @@ void road(cairo_t* cr, const std::vector<float>& cost, double ax, double ay, dou
         cairo_move_to(cr, pts[0].first, pts[0].second);
         for (size_t i = 1; i < pts.size(); ++i) cairo_line_to(cr, pts[i].first, pts[i].second);
         if (pass == 0) { set_rgb(cr, 0x4A3522, 0.75); cairo_set_line_width(cr, 3.2); }
-        else { set_rgb(cr, storm ? 0xCFC7B8 : 0xE2C98A, 1.0); cairo_set_line_width(cr, 1.4); }
+        else { set_rgb(cr, storm ? 0xCFC7B8 : 0xE2C98A, 1.0); cairo_set_line_width(cr, 1.4); }  // muted in bad weather
         cairo_stroke(cr);
     }
 }
@@ -417,25 +441,39 @@ void neighbour_names(cairo_t* cr, const Scene& s, const Provinces& prov, const N
     }
 }
 
-void sleet(cairo_t* cr, uint32_t seed) {
-    set_rgb(cr, 0xF2F5F8, 0.35);
+// Falling snow: soft flakes; a typhoon: dense rain driven by the wind.
+void weather_overlay(cairo_t* cr, const Scene& s) {
+    if (s.snow()) {
+        set_rgb(cr, 0xFBFCFD, 0.8);
+        for (int i = 0; i < 900; ++i) {
+            double x = hash01(i, 1, s.seed) * MAP_W, y = hash01(i, 2, s.seed) * MAP_H;
+            double r = 0.6 + 0.9 * hash01(i, 3, s.seed);
+            cairo_arc(cr, x, y, r, 0, 2 * M_PI);
+            cairo_fill(cr);
+        }
+        return;
+    }
+    set_rgb(cr, 0xDDE3E6, 0.32);
     cairo_set_line_width(cr, 1.0);
-    for (int i = 0; i < 420; ++i) {
-        double x = hash01(i, 1, seed) * (MAP_W + 60) - 30, y = hash01(i, 2, seed) * MAP_H;
-        double l = 6 + 8 * hash01(i, 3, seed);
+    for (int i = 0; i < 1100; ++i) {
+        double x = hash01(i, 1, s.seed) * (MAP_W + 80), y = hash01(i, 2, s.seed) * MAP_H;
+        double l = 9 + 12 * hash01(i, 3, s.seed);
         cairo_move_to(cr, x, y);
-        cairo_line_to(cr, x + l * 0.45, y + l);
+        cairo_line_to(cr, x - l * 0.55, y + l);
     }
     cairo_stroke(cr);
 }
 
 }  // namespace
 
+Weather storm_weather(int region) { return region == 0 || region == 3 || region == 4 ? SNOW : TYPHOON; }
+
 Image province_picture(const Provinces& prov, const National& nat, const Castles& cs, const Layouts& lay, int k,
-                       bool storm) {
+                       Weather weather) {
+    const bool storm = weather != FAIR;
     const Layout& L = lay.kuni[k];
     const ViewMask& mask = L.mask;
-    Scene s{mask, {}, {}, {}, uint32_t(1000 + k * 37)};
+    Scene s{mask, {}, {}, {}, uint32_t(1000 + k * 37), weather};
     s.dsea = distance_to([&](int x, int y) { return mask[size_t(y) * MAP_W + x] == 0; });
     s.dland = distance_to([&](int x, int y) { return mask[size_t(y) * MAP_W + x] != 0; });
     s.elev.assign(size_t(MAP_W) * MAP_H, 0);
@@ -481,7 +519,7 @@ Image province_picture(const Provinces& prov, const National& nat, const Castles
                     double ey = l.vertical ? l.y + 32.0 : (l.y == 0 ? LABEL_SHORT : MAP_H - LABEL_SHORT);
                     road(cr, cost, a.x + 24, a.y + 24, ex, ey, storm);
                 }
-    if (storm) sleet(cr, s.seed);
+    if (storm) weather_overlay(cr, s);
     // a thin ink frame
     set_rgb(cr, SUMI, 1.0);
     cairo_set_line_width(cr, 2.0);

@@ -62,8 +62,14 @@ bool layouts_build(const Provinces& prov, const National& nat, const Castles& ca
 constexpr int POS_BLOCK = 864;
 std::vector<uint8_t> pos_encode(const Layouts& lay);
 
+// The weather of a picture: the normal map, or the map1 picture of a season with the
+// province's event mark 5 — heavy snow in the regions it falls in (東北, 北陸, and 甲信 where
+// it cannot strike but snow suits the mountains), a typhoon elsewhere.
+enum Weather { FAIR = 0, SNOW = 1, TYPHOON = 2 };
+Weather storm_weather(int region);
+
 Image province_picture(const Provinces& prov, const National& nat, const Castles& castles, const Layouts& lay,
-                       int kuni, bool storm);
+                       int kuni, Weather weather);
 
 }  // namespace maps
 

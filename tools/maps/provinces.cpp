@@ -29,12 +29,13 @@ bool provinces_load(const std::string& path, Provinces& out, std::string& err) {
     std::ifstream in(path);
     if (!in) { err = "cannot open " + path; return false; }
     std::string line;
-    int c_index = -1, c_name = -1, c_nb = -1;
+    int c_index = -1, c_name = -1, c_nb = -1, c_region = -1;
     if (!std::getline(in, line)) { err = path + ": empty"; return false; }
     auto head = split(line, '\t');
     for (size_t i = 0; i < head.size(); ++i) {
         if (head[i] == "index" || head[i] == "id") c_index = int(i);
         if (head[i] == "name") c_name = int(i);
+        if (head[i] == "region") c_region = int(i);
         if (head[i] == "neighbours" || head[i] == "neighbors") c_nb = int(i);
     }
     if (c_name < 0 || c_nb < 0) { err = path + ": no name or neighbours column"; return false; }
@@ -49,6 +50,7 @@ bool provinces_load(const std::string& path, Provinces& out, std::string& err) {
         if (k < 0 || k >= KUNI_COUNT || seen[k]) { err = path + ": bad province index"; return false; }
         seen[k] = true;
         out.name[k] = f[size_t(c_name)];
+        if (c_region >= 0 && c_region < int(f.size())) out.region[k] = std::atoi(f[size_t(c_region)].c_str());
         out.neighbours[k].clear();
         for (auto& t : split(f[size_t(c_nb)], ',')) {
             if (t.empty()) continue;

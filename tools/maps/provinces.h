@@ -10,6 +10,7 @@ constexpr int KUNI_COUNT = 67;
 
 struct Provinces {
     std::string name[KUNI_COUNT];  // UTF-8, as in the table
+    int region[KUNI_COUNT] = {};   // 0..9 when the table has the column
     std::vector<int> neighbours[KUNI_COUNT];
     bool adjacent(int a, int b) const;
 };
