@@ -2,6 +2,8 @@
 // coasts, brown-ink province borders, an indigo sea with wave strokes and a compass rose.
 // The background picture's land is exactly the plain colour variant, so the pieces the game
 // paints over it line up with it pixel for pixel.
+#include <cairo.h>
+
 #include <cmath>
 
 #include "tools/maps/national.h"
@@ -120,24 +122,53 @@ void put(Image& img, int x, int y, uint32_t c, double a) {
     img.at(x, y) = mix(img.at(x, y), c, a);
 }
 
-void compass(Image& img, const National& n, int cx, int cy, int r) {
+// A compass rose in the open sea: an eight-pointed star in washi and ink, north in vermilion,
+// inside a double ring.
+constexpr int ROSE_X = 236, ROSE_Y = 40, ROSE_R = 13;
+
+void compass(Image& img) {
     const Palette& P = palette();
-    for (int y = cy - r - 2; y <= cy + r + 2; ++y)
-        for (int x = cx - r - 2; x <= cx + r + 2; ++x) {
-            if (owner(n, x, y) != SEA) continue;
-            double dx = x - cx, dy = y - cy, d = std::sqrt(dx * dx + dy * dy);
-            if (std::fabs(d - r) < 0.6) put(img, x, y, P.wave, 0.9);
-            if (std::fabs(d - (r - 3)) < 0.5) put(img, x, y, P.wave, 0.5);
-            // four points: north in vermilion
-            double ax = std::fabs(dx), ay = std::fabs(dy);
-            bool vertical = ax <= (r - ay) * 0.22 && ay <= r;
-            bool horizontal = ay <= (r - ax) * 0.22 && ax <= r * 0.8;
-            if (vertical) put(img, x, y, dy < 0 ? 0xCF4A2E : P.paper, dy < 0 ? 0.95 : 0.8);
-            else if (horizontal) put(img, x, y, P.paper, 0.7);
+    cairo_surface_t* surf = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(img.px.data()),
+                                                                CAIRO_FORMAT_RGB24, img.w, img.h, img.w * 4);
+    cairo_t* cr = cairo_create(surf);
+    auto rgb_of = [&](uint32_t c, double a) {
+        cairo_set_source_rgba(cr, red(c) / 255.0, green(c) / 255.0, blue(c) / 255.0, a);
+    };
+    const double cx = ROSE_X + 0.5, cy = ROSE_Y + 0.5, r = ROSE_R;
+    cairo_arc(cr, cx, cy, r + 1.5, 0, 2 * M_PI);
+    rgb_of(P.sea_deep, 0.85);
+    cairo_fill(cr);
+    cairo_set_line_width(cr, 1.0);
+    rgb_of(P.wave, 0.9);
+    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    cairo_stroke(cr);
+    rgb_of(P.wave, 0.55);
+    cairo_arc(cr, cx, cy, r - 3, 0, 2 * M_PI);
+    cairo_stroke(cr);
+    // the four lesser points, then the four main ones; each point is two halves, one lit
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < 4; ++i) {
+            double ang = (pass == 0 ? M_PI / 4 : 0) + i * M_PI / 2 - M_PI / 2;
+            double len = pass == 0 ? r * 0.6 : r + 1, half = pass == 0 ? 1.6 : 2.4;
+            double tx = cx + std::cos(ang) * len, ty = cy + std::sin(ang) * len;
+            double px = -std::sin(ang) * half, py = std::cos(ang) * half;
+            for (int side = 0; side < 2; ++side) {
+                cairo_move_to(cr, cx, cy);
+                cairo_line_to(cr, cx + (side ? px : -px), cy + (side ? py : -py));
+                cairo_line_to(cr, tx, ty);
+                cairo_close_path(cr);
+                bool north = pass == 1 && i == 0;
+                uint32_t c = north ? 0xCF4A2E : P.paper;
+                rgb_of(side ? shade(c, 0.72) : c, 0.95);
+                cairo_fill(cr);
+            }
         }
-    // the character for north above the needle, as a tiny brush mark: a vermilion dot
-    put(img, cx, cy - r - 4, 0xCF4A2E, 1.0);
-    put(img, cx, cy - r - 5, 0xCF4A2E, 1.0);
+    cairo_arc(cr, cx, cy, 1.2, 0, 2 * M_PI);
+    rgb_of(P.coast_ink, 1.0);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surf);
+    cairo_surface_destroy(surf);
 }
 
 }  // namespace
@@ -210,6 +241,7 @@ Image national_picture(const National& n) {
                 for (int dx = -6; dx <= 6 && clear; ++dx) {
                     int xx = cx + dx, yy = cy + dy;
                     if (xx < 0 || yy < 0 || xx >= NAT_W || yy >= NAT_H || dist[yy][xx] < 5) clear = false;
+                    if (std::hypot(double(xx - ROSE_X), double(yy - ROSE_Y)) < ROSE_R + 4) clear = false;
                 }
             if (!clear) continue;
             for (int dx = -4; dx <= 4; ++dx) {
@@ -217,7 +249,7 @@ Image national_picture(const National& n) {
                 put(img, cx + dx, int(std::lround(yy)), P.wave, 0.55);
             }
         }
-    compass(img, n, 236, 40, 13);
+    compass(img);
     return img;
 }
 
