@@ -276,6 +276,42 @@ TEST_F(GeneratedMaps, PositionFileAgreesWithTheCastlesAndTheirRoads) {
     }
 }
 
+// A label stands on the map's edge, on the side facing the province its road leads to.
+TEST_F(GeneratedMaps, RouteLabelsStandOnTheEdgeFacingTheirProvince) {
+    std::vector<uint8_t> pos;
+    ASSERT_TRUE(read_all(game_file("s__pos21.bin"), pos));
+    ASSERT_EQ(pos.size(), 57888u);
+    double cx[KUNI_COUNT] = {}, cy[KUNI_COUNT] = {}, n[KUNI_COUNT] = {};
+    for (int x = 0; x < 640; ++x)
+        for (int y = 116; y <= 355; ++y) {
+            int k = kuni_at(zen, x, y);
+            if (k == 255) continue;
+            cx[k] += x; cy[k] += y; n[k] += 1;
+        }
+    for (int k = 0; k < KUNI_COUNT; ++k) {
+        ASSERT_GT(n[k], 0);
+        cx[k] /= n[k];
+        cy[k] /= n[k];
+    }
+    for (int k = 0; k < KUNI_COUNT; ++k)
+        for (int i = 0; i < 16; ++i) {
+            size_t e = size_t(k) * 864 + 16 * 26 + size_t(i) * 28;
+            unsigned t = word(pos, e);
+            if (t == 0xFFFF) break;
+            int x = int(word(pos, e + 2)), y = int(word(pos, e + 4));
+            bool vertical = pos[e + 6] != 0;
+            if (vertical) {
+                EXPECT_TRUE(x == 0 || x == MAP_W - 16) << "vertical label off the side edges on map " << k;
+            } else {
+                EXPECT_TRUE(y == 0 || y == MAP_H - 16) << "horizontal label off the top and bottom on map " << k;
+            }
+            int j = castles->siro[t].kuni;
+            double lx = x + (vertical ? 8 : 32) - MAP_W / 2.0, ly = y + (vertical ? 32 : 8) - MAP_H / 2.0;
+            double dx = cx[j] - cx[k], dy = cy[j] - cy[k];
+            EXPECT_GT(lx * dx + ly * dy, 0.0) << "label on map " << k << " turns its back on province " << j;
+        }
+}
+
 TEST_F(GeneratedMaps, EveryProvinceHasBothMapPictures) {
     for (int k = 0; k < KUNI_COUNT; ++k) {
         std::string name = name_compact(prov.name[k]);
