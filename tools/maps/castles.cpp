@@ -53,7 +53,8 @@ bool castles_load(const std::string& path, const Provinces& prov, Castles& out, 
         err = path + ": needs columns kuni, name and route(s)";
         return false;
     }
-    std::vector<std::vector<std::string>> rows;
+    // Routes are resolved once every castle is known: (castle, its route fields).
+    std::vector<std::pair<int, std::vector<std::string>>> pending;
     std::map<std::string, int> by_name;
     int row = 0;
     while (std::getline(in, line)) {
@@ -70,26 +71,22 @@ bool castles_load(const std::string& path, const Provinces& prov, Castles& out, 
         std::vector<std::string> r;
         if (c_routes >= 0 && c_routes < int(f.size())) {
             for (auto& t : split(f[size_t(c_routes)], ','))
-                if (!trim(t).empty()) r.push_back(trim(t));
+                if (!trim(t).empty() && trim(t) != "-") r.push_back(trim(t));
         }
         for (int ci : c_route)
             if (ci < int(f.size()) && !trim(f[size_t(ci)]).empty() && trim(f[size_t(ci)]) != "-") r.push_back(trim(f[size_t(ci)]));
         if (r.size() > 5) { err = path + ": castle " + std::to_string(k) + " has more than 5 routes"; return false; }
-        f.assign(r.begin(), r.end());
-        f.insert(f.begin(), std::to_string(k));
-        rows.push_back(f);
-        by_name[std::to_string(c.kuni) + ":" + c.name] = k;
+        pending.push_back({k, r});
         if (!by_name.count(c.name)) by_name[c.name] = k;
-        else by_name[c.name] = -1;  // ambiguous without a province
+        else by_name[c.name] = -1;  // the same name twice: only indices can tell them apart
     }
-    for (auto& f : rows) {
-        int k = std::atoi(f[0].c_str());
-        for (size_t i = 1; i < f.size(); ++i) {
+    for (auto& [k, r] : pending) {
+        for (size_t i = 0; i < r.size(); ++i) {
             int t = -1;
-            if (is_number(f[i]) && f[i].size() < 6) t = std::atoi(f[i].c_str());
-            else if (by_name.count(f[i])) t = by_name[f[i]];
+            if (is_number(r[i]) && r[i].size() < 6) t = std::atoi(r[i].c_str());
+            else if (by_name.count(r[i])) t = by_name[r[i]];
             if (t < 0 || t >= SIRO_COUNT || out.siro[t].kuni < 0) {
-                err = path + ": castle " + std::to_string(k) + " has an unknown route " + f[i];
+                err = path + ": castle " + std::to_string(k) + " has an unknown route " + r[i];
                 return false;
             }
             int a = out.siro[k].kuni, b = out.siro[t].kuni;
@@ -97,7 +94,7 @@ bool castles_load(const std::string& path, const Provinces& prov, Castles& out, 
                 err = path + ": castle " + std::to_string(k) + " has a route to a castle that is not near";
                 return false;
             }
-            out.siro[k].route[i - 1] = uint16_t(t);
+            out.siro[k].route[i] = uint16_t(t);
         }
     }
     for (int s = 0; s < SIRO_COUNT; ++s)

@@ -271,8 +271,7 @@ void villages(cairo_t* cr, const Scene& s, const Layout& L, bool storm) {
     }
 }
 
-void rivers(cairo_t* cr, const Scene& s, const Layout& L, bool storm) {
-    (void)L;
+void rivers(cairo_t* cr, const Scene& s, bool storm) {
     Rng rng(s.seed + 7);
     int made = 0;
     for (int attempt = 0; attempt < 60 && made < 3; ++attempt) {
@@ -282,13 +281,13 @@ void rivers(cairo_t* cr, const Scene& s, const Layout& L, bool storm) {
         double px = x, py = y;
         bool reached = false;
         for (int step = 0; step < 140; ++step) {
-            // walk downhill, with a little meander
+            // walk downhill and towards the sea, with a little meander
             double best = 1e9, bx = 0, by = 0;
             for (int a = 0; a < 16; ++a) {
                 double ang = a * M_PI / 8;
                 double qx = px + 4 * std::cos(ang), qy = py + 4 * std::sin(ang);
-                double v = s.e(int(qx), int(qy)) + 0.02 * hash01(int(qx), int(qy), s.seed + 61) -
-                           0.0004 * s.dsea[size_t(std::clamp(int(qy), 0, MAP_H - 1)) * MAP_W + size_t(std::clamp(int(qx), 0, MAP_W - 1))] * -1;
+                size_t at = size_t(std::clamp(int(qy), 0, MAP_H - 1)) * MAP_W + size_t(std::clamp(int(qx), 0, MAP_W - 1));
+                double v = s.e(int(qx), int(qy)) + 0.02 * hash01(int(qx), int(qy), s.seed + 61) + 0.0004 * s.dsea[at];
                 if (v < best) { best = v; bx = qx; by = qy; }
             }
             px = bx; py = by;
@@ -496,7 +495,7 @@ Image province_picture(const Provinces& prov, const National& nat, const Castles
     waves(cr, s, storm);
     forests(cr, s, storm);
     neighbour_names(cr, s, prov, nat, L, k, storm);
-    rivers(cr, s, L, storm);
+    rivers(cr, s, storm);
     mountains(cr, s, L, storm);
     villages(cr, s, L, storm);
     // Roads: between linked castles of this map, and from castles to the labels at the edge.
