@@ -273,11 +273,11 @@ int game_run(int argc, char** argv) {
     // 1. The program directory.
     char dir[1024];
     if (harness.dir[0]) {
-        if (!bk::dir_exists(harness.dir)) {
+        // Made absolute: the opening player is given its full path.
+        if (!bk::dir_canonical(harness.dir, dir, sizeof dir)) {
             std::fprintf(stderr, "kivra_vlt: option --dir: '%s' is not a directory\n", harness.dir);
             return 2;
         }
-        std::snprintf(dir, sizeof dir, "%s", harness.dir);
     } else if (!bk::exe_dir(dir, sizeof dir)) {
         std::snprintf(dir, sizeof dir, ".");
     }

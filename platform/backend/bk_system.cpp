@@ -99,6 +99,13 @@ bool dir_exists(const char* path) {
     return ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool dir_canonical(const char* path, char* out, size_t out_size) {
+    char real[PATH_MAX];
+    if (!dir_exists(path) || !::realpath(path, real) || std::strlen(real) >= out_size) return false;
+    std::memcpy(out, real, std::strlen(real) + 1);
+    return true;
+}
+
 uint32_t ticks_ms() {
     using namespace std::chrono;
     return (uint32_t)duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();

@@ -1,6 +1,7 @@
 // Process services: the frame timer thread, sleeping, the single-instance lock and
 // starting another program and waiting for it.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace bk {
@@ -12,6 +13,8 @@ void timer_stop();
 
 void sleep_ms(int ms);
 bool dir_exists(const char* path_utf8);
+// The absolute, canonical form of an existing directory; false when it does not exist.
+bool dir_canonical(const char* path_utf8, char* out, size_t out_size);
 uint32_t ticks_ms();  // milliseconds since an arbitrary start, monotonic
 
 // Single instance per directory: a lock file in dir plus a local socket. Answers
