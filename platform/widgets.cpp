@@ -1,13 +1,16 @@
 #include "platform/widgets.h"
 
+#include "platform/dialog.h"
 #include "platform/display.h"
 #include "platform/input.h"
 #include "platform/sprites.h"
 #include "platform/text.h"
 #include "runtime/random.h"
+#include "runtime/sjis.h"
 #include "runtime/step.h"
 #include "world/records.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -215,6 +218,16 @@ void std_button(int kind) {
     }
     icon_button(x / CELL_W, y / CELL_H, over ? 1 : 0, icon);
     if (over && mouse_buttons == 1) mouse_buttons = 2;
+}
+
+void error_box(const char* text) {
+    dc_release();
+    // One box at a time: a second report while one is open goes to stderr only.
+    if (dialog_is_open()) {
+        std::fprintf(stderr, "%s\n", text);
+        return;
+    }
+    dialog_open(sj("データエラー"), text, DIALOG_OK_ONLY);
 }
 
 void gauge_bar(int n) {

@@ -47,6 +47,9 @@ extern uint16_t std_button_alt;
 // Where a corner button kind sits (pixels); false for kinds that are not drawn.
 bool std_button_place(int kind, int* x, int* y, int* icon);
 
+// The game's one way to tell the player about bad data: a box titled "データエラー" with OK.
+void error_box(const char* text);
+
 void gauge_bar(int n);
 void gauge_pair(int side, int index, int a, int b);
 

@@ -1,0 +1,118 @@
+// A player's first minutes: the title screen, ＮＥＷ ＧＡＭＥ, a province on the national
+// map, a house, yes — and the national map screen of spring 1551 for that house.
+#include "platform/backend/bk_video.h"
+#include "tests/e2e/run_game.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Png {
+    std::vector<uint32_t> px = std::vector<uint32_t>(640 * 480);
+    int w = 0, h = 0;
+    bool load(const std::string& path) { return bk::png_read(path.c_str(), px.data(), (long)px.size(), &w, &h); }
+    uint32_t at(int x, int y) const { return px[(size_t)y * w + x]; }
+};
+
+int red(uint32_t c) { return (int)(c >> 16) & 255; }
+int green(uint32_t c) { return (int)(c >> 8) & 255; }
+
+class NewGame : public ::testing::Test {
+protected:
+    std::string dir, scratch;
+    void SetUp() override {
+        fs::path data = KIVRA_DATA_DIR;
+        if (!fs::exists(data / "new.dat" / "busyo21.bin") || !fs::exists(data / "zen.bin"))
+            GTEST_SKIP() << "no generated game data in " << data;
+        scratch = (fs::temp_directory_path() / ("kivra_e2e_newgame_" + std::to_string(::getpid()))).string();
+        fs::remove_all(scratch);
+        dir = scratch + "/game";
+        fs::create_directories(dir);
+        // Read-only data is linked; the slots are copied so nothing the run writes reaches
+        // the build's game directory.
+        for (const auto& e : fs::directory_iterator(data)) {
+            std::string name = e.path().filename();
+            if (name == "kivra_vlt" || name == "vlt_op.bin" || name == "vlt.ini" || name.find(".lock") != std::string::npos)
+                continue;
+            if (name.rfind("log", 0) == 0 || name == "ph_data")
+                fs::copy(e.path(), fs::path(dir) / name, fs::copy_options::recursive);
+            else
+                fs::create_symlink(e.path(), fs::path(dir) / name);
+        }
+    }
+    void TearDown() override {
+        if (!scratch.empty()) fs::remove_all(scratch);
+    }
+};
+
+TEST_F(NewGame, TitleToNationalMapOfTheChosenHouse) {
+    const int owari = 17;  // Oda Nobuhide's Owari: the only house there
+    int px = 0, py = 0;
+    // Middle pixel of the province in column order.
+    {
+        std::ifstream f(dir + "/zen.bin", std::ios::binary);
+        std::vector<char> zen(153600);
+        f.read(zen.data(), (std::streamsize)zen.size());
+        std::vector<int> hits;
+        for (int i = 0; i < 153600; ++i)
+            if ((uint8_t)zen[i] == owari) hits.push_back(i);
+        ASSERT_FALSE(hits.empty());
+        px = hits[hits.size() / 2] / 240;
+        py = hits[hits.size() / 2] % 240 + 116;
+    }
+    std::string script = scratch + "/newgame.txt";
+    {
+        std::ofstream s(script);
+        s << "# the title's NEW GAME row, then yes\n"
+          << "5 click 300 290\n8 click 570 378\n"
+          << "# Owari on the national map\n"
+          << "14 click " << px << " " << py << "\n"
+          << "# the first house of the chooser, then yes\n"
+          << "20 click 320 185\n26 click 570 378\n";
+    }
+    std::string shot = scratch + "/map.png", chooser = scratch + "/chooser.png";
+    e2e::Run r = e2e::run({"--dir", dir, "--headless", "--no-opening", "--seed", "7", "--frames", "60", "--log",
+                           "--input", script, "--shot", "18:" + chooser, "--shot", "59:" + shot},
+                          scratch, 120000);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("どの大名から始めますか？"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("尾張国の織田"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("で始めます。"), std::string::npos) << r.out;
+
+    Png png;
+    ASSERT_TRUE(png.load(chooser));
+    // The chooser's first button is up (blue face) under the caption.
+    EXPECT_EQ(png.at(205, 200), 0x0000FFu);
+
+    ASSERT_TRUE(png.load(shot));
+    ASSERT_EQ(png.w, 640);
+    ASSERT_EQ(png.h, 400);
+    // The first phase box of the date panel is lit red.
+    EXPECT_EQ(png.at(444, 30), 0xFF0000u);
+    // The house panel holds the house's figures in cyan.
+    int cyan = 0;
+    for (int y = 52; y < 68; ++y)
+        for (int x = 376; x < 632; ++x) cyan += png.at(x, y) == 0x00FFFFu;
+    EXPECT_GT(cyan, 100);
+    // Owari is painted in the chosen colour: red over the plain land.
+    uint32_t c = png.at(px, py);
+    EXPECT_GT(red(c), green(c) + 40) << std::hex << c;
+}
+
+TEST_F(NewGame, HarnessNewGameSkipsTheTitle) {
+    e2e::Run r = e2e::run({"--dir", dir, "--headless", "--no-opening", "--seed", "1", "--frames", "5", "--log",
+                           "--new-game", "12"},
+                          scratch, 60000);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("で始めます。"), std::string::npos) << r.out;
+}
+
+}  // namespace
