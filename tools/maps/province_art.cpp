@@ -409,11 +409,22 @@ void neighbour_names(cairo_t* cr, const Scene& s, const Provinces& prov, const N
             if (j == SEA || j == kuni) continue;
             at[size_t(j)].push_back({x, y});
         }
+    struct Area { double x0, y0, x1, y1; };
+    std::vector<Area> taken;  // names already written, and the labels' places
+    for (auto& l : L.labels)
+        taken.push_back({double(l.x), double(l.y), double(l.x + (l.vertical ? LABEL_SHORT : LABEL_LONG)),
+                         double(l.y + (l.vertical ? LABEL_LONG : LABEL_SHORT))});
     for (int j = 0; j < KUNI_COUNT; ++j) {
         if (at[size_t(j)].size() < 40) continue;
-        // the sample deepest inside the neighbour's land seen here
-        double best = -1;
-        int bx = 0, by = 0;
+        PangoLayout* lay = pango_cairo_create_layout(cr);
+        PangoFontDescription* fd = pango_font_description_from_string("AoyagiKouzanFontT 20px");
+        pango_layout_set_font_description(lay, fd);
+        pango_layout_set_text(lay, name_compact(prov.name[j]).c_str(), -1);
+        int tw = 0, th = 0;
+        pango_layout_get_pixel_size(lay, &tw, &th);
+        // the place deepest inside the neighbour's land seen here that no other writing holds
+        double best = 13;
+        double bx = -1, by = -1;
         for (auto [x, y] : at[size_t(j)]) {
             double clear = 1e9;
             for (int dy = -30; dy <= 30; dy += 6)
@@ -423,18 +434,22 @@ void neighbour_names(cairo_t* cr, const Scene& s, const Provinces& prov, const N
                     if (s.m(xx, yy) != 1) clear = std::min(clear, std::hypot(double(dx), double(dy)));
                 }
             if (near_castle(L, x, y, 30)) clear -= 40;
-            if (clear > best) { best = clear; bx = x; by = y; }
+            if (clear <= best) continue;
+            double tx = std::clamp(x - tw / 2.0, 20.0, MAP_W - 20.0 - tw), ty = std::clamp(y - th / 2.0, 20.0, MAP_H - 20.0 - th);
+            bool free = true;
+            for (auto& t : taken)
+                if (tx < t.x1 + 6 && t.x0 < tx + tw + 6 && ty < t.y1 + 4 && t.y0 < ty + th + 4) free = false;
+            if (!free) continue;
+            best = clear;
+            bx = tx;
+            by = ty;
         }
-        if (best < 14) continue;
-        PangoLayout* lay = pango_cairo_create_layout(cr);
-        PangoFontDescription* fd = pango_font_description_from_string("AoyagiKouzanFontT 20px");
-        pango_layout_set_font_description(lay, fd);
-        pango_layout_set_text(lay, name_compact(prov.name[j]).c_str(), -1);
-        int tw = 0, th = 0;
-        pango_layout_get_pixel_size(lay, &tw, &th);
-        set_rgb(cr, storm ? 0x59626C : 0x5A4634, 0.42);
-        cairo_move_to(cr, std::clamp(bx - tw / 2.0, 20.0, MAP_W - 20.0 - tw), std::clamp(by - th / 2.0, 20.0, MAP_H - 20.0 - th));
-        pango_cairo_show_layout(cr, lay);
+        if (bx >= 0) {
+            taken.push_back({bx, by, bx + tw, by + th});
+            set_rgb(cr, storm ? 0x59626C : 0x5A4634, 0.42);
+            cairo_move_to(cr, bx, by);
+            pango_cairo_show_layout(cr, lay);
+        }
         pango_font_description_free(fd);
         g_object_unref(lay);
     }
