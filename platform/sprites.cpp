@@ -277,11 +277,19 @@ bool bitmap_slot_reload(int slot) {
 }
 
 namespace {
-// A picture name is a file stem: anything that could leave its directory is refused.
+// A picture name is a file stem: anything that could leave its directory is refused. The
+// second byte of a two-byte Shift-JIS character may be 0x5C (能, 予, 表 ...): it is part of the
+// character, not a separator.
 bool safe_stem(const char* name) {
     if (!name || !name[0] || name[0] == '.') return false;
-    for (const char* p = name; *p; ++p)
+    for (const unsigned char* p = (const unsigned char*)name; *p; ++p) {
+        if ((*p >= 0x81 && *p <= 0x9F) || (*p >= 0xE0 && *p <= 0xFC)) {
+            if (!p[1]) return false;
+            ++p;
+            continue;
+        }
         if (*p == '/' || *p == '\\' || *p == ':') return false;
+    }
     return true;
 }
 

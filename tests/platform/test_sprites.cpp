@@ -1,6 +1,7 @@
 #include "platform/colours.h"
 #include "platform/display.h"
 #include "platform/sprites.h"
+#include "runtime/sjis.h"
 #include "sheet_fixture.h"
 
 #include <gtest/gtest.h>
@@ -173,6 +174,18 @@ TEST_F(Sprites, ProvinceMapPictureDirectoryFollowsTheMode) {
     EXPECT_EQ(px(0, 48), 0x0000FFu);
     EXPECT_TRUE(map_picture_load("kai", 0, 48, 0));   // error box, play goes on
     EXPECT_EQ(px(0, 48), 0x0000FFu);
+}
+
+TEST_F(Sprites, ShiftJisNamesWhoseSecondByteIsABackslashLoad) {
+    // 能登 and 伊予: the second bytes of 能 and 予 are 0x5C.
+    fixture::bmp(dir, "map/能登_A.BMP", 8, 8, [](int, int) { return 0x00FF00u; });
+    fixture::bmp(dir, "map/伊予_A.BMP", 8, 8, [](int, int) { return 0x0000FFu; });
+    EXPECT_FALSE(map_picture_load(sj("能登_A"), 0, 48, 0));
+    EXPECT_EQ(px(0, 48), 0x00FF00u);
+    EXPECT_FALSE(map_picture_load(sj("伊予_A"), 0, 48, 0));
+    EXPECT_EQ(px(0, 48), 0x0000FFu);
+    // A real separator after a two-byte character is still refused.
+    EXPECT_TRUE(map_picture_load(sj("能\\..\\x"), 0, 48, 0));
 }
 
 TEST_F(Sprites, MissingSheetStopsLoadingAndFailsTheOpen) {
