@@ -22,6 +22,22 @@ namespace {
 uint8_t g_houses[5];
 int g_house_count = 0;
 uint8_t g_kuni = 255;
+uint8_t g_hover_kuni = 255;
+
+bool startable(uint8_t k) {
+    uint8_t hs[5];
+    return k < KUNI_COUNT && kuni_houses(k, hs) > 0;
+}
+
+// The province under the pointer is lit while it may be chosen.
+void hover_update() {
+    uint8_t k = kuni_at(mouse_x, mouse_y);
+    if (!startable(k)) k = 255;
+    if (k == g_hover_kuni) return;
+    if (g_hover_kuni != 255) kuni_paint(g_hover_kuni, 6, 6);
+    if (k != 255) kuni_paint(k, 2, 7);
+    g_hover_kuni = k;
+}
 uint16_t g_gold = 0;
 int g_pick = -1, g_answer = -1;
 
@@ -164,9 +180,11 @@ bool new_game_select() {
             if (kuni_houses((uint8_t)k, hs) > 0) kuni_paint(k, 6, 6);
         }
         message_show(sj("どの大名から始めますか？（国をクリックして下さい）"), 7);
+        g_hover_kuni = 255;
     }
     if (step_get() == 1) {
         input_poll();
+        hover_update();
         if (mouse_buttons != 1) return false;
         click_reset();
         uint8_t k = kuni_at(mouse_x, mouse_y);
@@ -186,6 +204,8 @@ bool new_game_select() {
             return false;
         }
         uint8_t h = g_houses[g_pick];
+        if (g_hover_kuni != 255) kuni_paint(g_hover_kuni, 6, 6);
+        g_hover_kuni = 255;
         game.player_house = h;
         uint16_t head = daimyo[h].head;
         uint8_t k = (head < BUSYO_COUNT) ? siro_kuni(busyo[head].siro) : g_kuni;
