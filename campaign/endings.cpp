@@ -72,7 +72,7 @@ void framed(const char* text) {
 }
 
 void draw_texts(int group) {
-    for (int i = 0; i < kTextLines && g_lines[group][i][0]; ++i) text_at(g_cols[group][i], 6, 0, g_lines[group][i], 720);
+    for (int i = 0; i < kTextLines && g_lines[group][i][0]; ++i) text_at(g_cols[group][i], 10, 0, g_lines[group][i], 720);
 }
 
 // The script's program counter is the level's sub counter.
@@ -453,9 +453,11 @@ bool history_replay() {
         fill_cells(65, 20, 80, 24, 0);
         text_at(65, 20, 7, buf, 1);
         std::snprintf(buf, sizeof buf, sj(" %4u年  %2s "), (unsigned)(HISTORY_FIRST_YEAR + y), season_names[s]);
+        fill_cells(6, 35, 6 + (int)std::strlen(buf), 39, 0);
         text_at(6, 35, 7, buf, 1);
         busyo_family_name(history.heads[y][s], family);
         std::snprintf(buf, sizeof buf, "%s%s", family, sj("家 "));
+        fill_cells(3, 41, 3 + (int)std::strlen(buf), 45, 0);
         text_at(3, 41, 7, buf, 1);
         ++g_point;
         wait_set(20);

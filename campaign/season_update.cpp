@@ -57,6 +57,20 @@ void promotions() {
     }
 }
 
+// The player's yes/no as a child level: 1 yes, 0 no, -1 while open. An unattended harness
+// run answers yes, as the developer's auto-play does.
+int ask(const char* text) {
+    if (unattended()) {
+        message_show(text, 7);
+        return 1;
+    }
+    step_enter();
+    int a = yes_no(text);
+    if (a >= 0) g_answer = a;
+    if (!step_leave()) return -1;
+    return g_answer;
+}
+
 // One child level (the queued notes) between step_enter and step_leave.
 bool play_notes() {
     step_enter();
@@ -103,11 +117,9 @@ bool appearances() {
             char name[16], buf[112];
             name_of_busyo(g_app.general, name);
             std::snprintf(buf, sizeof buf, sj("%sを家臣に加えますか？"), name);
-            step_enter();
-            int a = yes_no(buf);
-            if (a >= 0) g_answer = a;
-            if (!step_leave()) return false;
-            if (g_answer == 1) appearance_join(g_app);
+            int a = ask(buf);
+            if (a < 0) return false;
+            if (a == 1) appearance_join(g_app);
             else busyo[g_app.general].appear_year = APPEAR_NEVER;
             sub_set(3);
             break;
@@ -152,11 +164,9 @@ bool shogun_party() {
             if (!play_notes()) return false;
             return true;
         case 2: {
-            step_enter();
-            int a = yes_no(sj("将軍家一行を受け入れますか？"));
-            if (a >= 0) g_answer = a;
-            if (!step_leave()) return false;
-            if (g_answer != 1) {
+            int a = ask(sj("将軍家一行を受け入れますか？"));
+            if (a < 0) return false;
+            if (a != 1) {
                 map_screen_restore();
                 sub_set(0);
                 break;

@@ -1,0 +1,263 @@
+// Whole campaigns driven from outside: developer auto-play from spring 1551 to the end of
+// the age, the same seed giving the same world, a slot resumed mid-phase, and each ending
+// reached from a prepared save.
+#include "runtime/files.h"
+#include "tests/e2e/run_game.h"
+#include "world/bookkeeping.h"
+#include "world/invariants.h"
+#include "world/queries.h"
+#include "world/records.h"
+#include "world/save.h"
+#include "world/system_image.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The sanitizer build plays a shorter campaign: seventy years take too long there.
+#ifndef KIVRA_CAMPAIGN_FULL
+#define KIVRA_CAMPAIGN_FULL 1
+#endif
+
+std::string utf8_lines_between(const std::string& out, const std::string& needle) {
+    std::string found;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (line.find(needle) != std::string::npos) found += line.substr(line.find(' ') + 1) + "\n";
+    return found;
+}
+
+class Campaign : public ::testing::Test {
+protected:
+    std::string dir, scratch;
+
+    void SetUp() override {
+        fs::path data = KIVRA_DATA_DIR;
+        if (!fs::exists(data / "new.dat" / "busyo21.bin") || !fs::exists(data / "zen.bin"))
+            GTEST_SKIP() << "no generated game data in " << data;
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        scratch = (fs::temp_directory_path() /
+                   ("kivra_e2e_campaign_" + std::string(info->name()) + "_" + std::to_string(::getpid())))
+                      .string();
+        fs::remove_all(scratch);
+        dir = scratch + "/game";
+        fs::create_directories(dir);
+        // Read-only data is linked; what a run writes (slots, snapshots, the scenario's
+        // completion mark) is copied so nothing reaches the build's game directory.
+        for (const auto& e : fs::directory_iterator(data)) {
+            std::string name = e.path().filename();
+            if (name == "kivra_vlt" || name == "vlt_op.bin" || name == "vlt.ini" || name.find(".lock") != std::string::npos ||
+                name == "ph_data")
+                continue;
+            if (name.rfind("log", 0) == 0 || name == "new.dat")
+                fs::copy(e.path(), fs::path(dir) / name, fs::copy_options::recursive);
+            else
+                fs::create_symlink(e.path(), fs::path(dir) / name);
+        }
+    }
+    void TearDown() override {
+        // KIVRA_E2E_KEEP keeps a run's directory for a look at its pictures and saves.
+        if (!scratch.empty() && !std::getenv("KIVRA_E2E_KEEP")) fs::remove_all(scratch);
+    }
+
+    e2e::Run play(std::vector<std::string> args, int timeout_ms) {
+        args.insert(args.begin(), {"--dir", dir, "--headless", "--no-opening"});
+        return e2e::run(args, scratch, timeout_ms);
+    }
+
+    std::string slot_file(int slot, const char* name) { return dir + "/log" + std::to_string(slot) + ".dat/" + name; }
+
+    // The saved tables read back into this process and checked.
+    void expect_slot_sound(int slot) {
+        for (const TableImage& t : table_images) {
+            std::ifstream f(slot_file(slot, t.file), std::ios::binary);
+            ASSERT_TRUE(f) << t.file;
+            f.read(static_cast<char*>(t.data), (std::streamsize)t.size);
+            ASSERT_EQ((size_t)f.gcount(), t.size) << t.file;
+        }
+        char report[4096];
+        EXPECT_EQ(world_check(report, sizeof report), 0) << "slot " << slot << ":\n" << report;
+    }
+
+    // The scenario as a new game, in this process, for a prepared save.
+    void world_open() {
+        program_dir_set(dir.c_str());
+        game.phase_fresh = 1;
+        world_new_game(false);
+        for (int i = 0; i < HOUSE_COUNT; ++i) game.house_order[i] = (uint8_t)i;
+        for (int i = 0; i < DOKU_COUNT; ++i) game.doku_order[i] = (uint8_t)i;
+        event_lists_resolve();
+        koku_totals();
+        rulers_recompute();
+    }
+    void world_close(int slot, int year, int season, int phase) {
+        game.year = (uint16_t)year;
+        game.season = (uint8_t)season;
+        game.phase = (uint8_t)phase;
+        game.phase_fresh = 0;
+        ASSERT_TRUE(world_save(slot_dir(slot)));
+    }
+};
+
+TEST_F(Campaign, AutoPlayTurnsEverySeasonToTheEndOfTheAge) {
+    const int until = KIVRA_CAMPAIGN_FULL ? 1621 : 1571;
+    e2e::Run r = play({"--new-game", "0", "--autoplay-until", std::to_string(until), "--seed", "1", "--log",
+                       "--save-slot", "2"},
+                      KIVRA_CAMPAIGN_FULL ? 240000 : 600000);
+    ASSERT_EQ(r.status, 0) << r.err;
+    // Every season's change, in order.
+    std::string seasons = utf8_lines_between(r.out, "になりました");
+    std::string expect;
+    static const char* const names[4] = {"春", "夏", "秋", "冬"};
+    for (int y = 1551; y <= until; ++y)
+        for (int s = 0; s < 4 && !(y == until && s > 0); ++s)
+            expect += std::to_string(y) + "年 " + names[s] + " になりました\n";
+    EXPECT_EQ(seasons, expect);
+    EXPECT_NE(r.out.find("【軍備】"), std::string::npos);
+    EXPECT_NE(r.out.find("【合戦】"), std::string::npos);
+    EXPECT_NE(r.out.find("軍備思考中（"), std::string::npos);
+    EXPECT_NE(r.out.find("が病のため死亡しました"), std::string::npos);
+    EXPECT_NE(r.out.find("家は、"), std::string::npos);  // successions
+    EXPECT_NE(r.out.find("地方"), std::string::npos);    // regional events
+    if (until == 1621) {
+        EXPECT_NE(r.out.find("1621年 春、長すぎた戦国の世は暮れていきます"), std::string::npos);
+        EXPECT_NE(r.out.find("将軍家一行を受け入れました"), std::string::npos);
+    }
+    expect_slot_sound(2);
+}
+
+TEST_F(Campaign, TheSameSeedPlaysTheSameCampaign) {
+    const std::string until = KIVRA_CAMPAIGN_FULL ? "1566" : "1556";
+    e2e::Run a = play({"--new-game", "5", "--autoplay-until", until, "--seed", "7", "--save-slot", "3"}, 240000);
+    ASSERT_EQ(a.status, 0) << a.err;
+    e2e::Run b = play({"--new-game", "5", "--autoplay-until", until, "--seed", "7", "--save-slot", "4"}, 240000);
+    ASSERT_EQ(b.status, 0) << b.err;
+    for (const char* f : {"kuni21.bin", "siro21.bin", "daimyo21.bin", "busyo21.bin", "doku21.bin", "turn.bin"})
+        EXPECT_EQ(e2e::slurp(slot_file(3, f)), e2e::slurp(slot_file(4, f))) << f;
+    // The campaign state too, apart from the clock time of the save.
+    std::string s3 = e2e::slurp(slot_file(3, "system.bin")), s4 = e2e::slurp(slot_file(4, "system.bin"));
+    ASSERT_EQ(s3.size(), SYSTEM_BIN_SIZE);
+    ASSERT_EQ(s4.size(), SYSTEM_BIN_SIZE);
+    s3.replace(SYS_DATE, 4, 4, '\0');
+    s4.replace(SYS_DATE, 4, 4, '\0');
+    EXPECT_EQ(s3, s4);
+    // The saved run stopped at the player's first command phase of the target year.
+    EXPECT_EQ((uint8_t)s3[SYS_YEAR] | (uint8_t)s3[SYS_YEAR + 1] << 8, std::stoi(until));
+    expect_slot_sound(3);
+    // Another seed, another world.
+    e2e::Run c = play({"--new-game", "5", "--autoplay-until", until, "--seed", "8", "--save-slot", "5"}, 240000);
+    ASSERT_EQ(c.status, 0) << c.err;
+    EXPECT_NE(e2e::slurp(slot_file(3, "busyo21.bin")), e2e::slurp(slot_file(5, "busyo21.bin")));
+}
+
+TEST_F(Campaign, AResumedSlotSkipsTheHousesBeforeThePlayer) {
+    world_open();
+    // The player (house 7) is fifth in the order; every house keeps its head.
+    uint8_t order[HOUSE_COUNT];
+    for (int i = 0; i < HOUSE_COUNT; ++i) order[i] = (uint8_t)i;
+    std::swap(order[4], order[7]);
+    std::memcpy(game.house_order, order, sizeof order);
+    game.player_house = 7;
+    world_close(1, 1560, SPRING, GUNBI);
+    { std::ofstream(scratch + "/click.txt") << "20 click 320 200\n"; }
+    e2e::Run r = play({"--load-slot", "1", "--log", "--frames", "200", "--input", scratch + "/click.txt"}, 60000);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string gunbi = utf8_lines_between(r.out, "軍備思考中");
+    // Nothing thinks before the player's turn (which waits for the click at frame 20).
+    std::istringstream in(r.out);
+    int first_think = -1, turn = -1;
+    for (std::string line; std::getline(in, line);) {
+        int f = std::atoi(line.c_str() + 1);
+        if (line.find("軍備思考中") != std::string::npos && first_think < 0) first_think = f;
+        if (line.find("軍備の番です") != std::string::npos && turn < 0) turn = f;
+    }
+    ASSERT_GE(turn, 0) << r.out;
+    EXPECT_GE(first_think, 20) << r.out;
+    // After the player, the houses that follow think: fifty-five of them at most.
+    int thinkers = 0;
+    for (size_t p = 0; (p = gunbi.find('\n', p)) != std::string::npos; ++p) ++thinkers;
+    EXPECT_GT(thinkers, 20);
+    EXPECT_LE(thinkers, HOUSE_COUNT - 5);
+    // The player's turn left its snapshots.
+    EXPECT_TRUE(fs::exists(dir + "/ph_data/ephase/phase0.dat/busyo21.bin"));
+    EXPECT_TRUE(fs::exists(dir + "/ph_data/ephase/phase.dat/system.bin"));
+}
+
+TEST_F(Campaign, TakingTheLastProvinceEndsInVictory) {
+    world_open();
+    for (int c = 0; c < SIRO_COUNT; ++c) siro[c].owner = siro[c].holder = 0;
+    // A history that climbs through all three scales of the chart.
+    for (int y = 0; y < 50; ++y)
+        for (int s = 0; s < 4; ++s) {
+            history.heads[y][s] = daimyo[0].head;
+            history.koku[y][s] = (uint16_t)(80 + (y * 4 + s) * 90);
+            history.rank[y][s] = (uint8_t)(y < 30 ? 30 - y : 1);
+            for (int k = 0; k < KUNI_COUNT; ++k)
+                history.map[y][k] |= (uint8_t)((k < y + 3 ? 2 : k < y + 8 ? 1 : 0) << (2 * s));
+        }
+    world_close(1, 1600, WINTER, KOUSIN);
+    e2e::Run r = play({"--load-slot", "1", "--autoplay-until", "1601", "--log", "--seed", "3", "--frames", "20000"}, 120000);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("1601年 春 になりました"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("最後の一国を支配しました"), std::string::npos);
+    EXPECT_NE(r.out.find("天下を統一するまでの経過を表示します。"), std::string::npos);
+    EXPECT_NE(r.out.find("全国統一しました"), std::string::npos);
+    std::string mark = e2e::slurp(dir + "/new.dat/system.bin");
+    ASSERT_GE(mark.size(), 2u);
+    EXPECT_EQ((uint8_t)mark[1], SCENARIO_COMPLETE);
+}
+
+TEST_F(Campaign, TheCourtAppointsTheShogunAndThePlayerPlaysOn) {
+    world_open();
+    // House 0 holds every castle but those of one far province, and the court's province.
+    for (int c = 0; c < SIRO_COUNT; ++c)
+        if (siro_kuni((uint16_t)c) != 66) siro[c].owner = siro[c].holder = 0;
+    daimyo[0].prestige = 19;
+    world_close(1, 1590, WINTER, KOUSIN);
+    e2e::Run r = play({"--load-slot", "1", "--autoplay-until", "1591", "--log", "--seed", "3", "--save-slot", "2"},
+                      120000);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("朝廷から特使が来ました"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("重々しい雰囲気の中で任命が行なわれました"), std::string::npos);
+    // Played on: the season went on to the player's first command phase.
+    EXPECT_NE(r.out.find("【軍備】"), std::string::npos);
+    EXPECT_EQ(r.out.find("全国統一しました"), std::string::npos);
+    std::string sys = e2e::slurp(slot_file(2, "system.bin"));
+    ASSERT_EQ(sys.size(), SYSTEM_BIN_SIZE);
+}
+
+TEST_F(Campaign, AHouseWithoutGeneralsIsWipedOut) {
+    world_open();
+    // House 0 loses every general; its castles stand empty.
+    for (int c = 0; c < SIRO_COUNT; ++c) {
+        for (auto& m : siro[c].garrison)
+            if (m.house == 0) m = MemberRef{NO_HOUSE, NO_SLOT};
+        garrison_sort((uint16_t)c);
+    }
+    for (int s = 0; s < MEMBER_SLOTS; ++s) {
+        uint16_t g = daimyo[0].members[s];
+        if (g < BUSYO_COUNT) busyo[g].siro = NO_SIRO;
+        daimyo[0].members[s] = NO_BUSYO;
+    }
+    world_close(1, 1560, SUMMER, SAKUSEN);
+    e2e::Run r = play({"--load-slot", "1", "--autoplay-until", "1561", "--log", "--seed", "3"}, 120000);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("我が家は全滅しました"), std::string::npos) << r.out;
+    // Nothing more of that campaign: the next season never began.
+    EXPECT_EQ(r.out.find("1560年 秋 になりました"), std::string::npos);
+}
+
+}  // namespace
