@@ -120,6 +120,13 @@ enum RootStep { R_SETUP = 1, R_CHOOSE, R_SEASON, R_INDEPENDENTS, R_KASSEN, R_SEA
 
 bool g_autoplay_started = false;
 
+// The harness's --autoplay-until, once the house is known.
+void autoplay_from_harness() {
+    if (g_autoplay_started || harness.autoplay_until < 0) return;
+    g_autoplay_started = true;
+    autoplay_start(harness.autoplay_until);
+}
+
 void phase_set(int phase, bool log) {
     int old = game.phase;
     game.phase = (uint8_t)phase;
@@ -250,11 +257,15 @@ void root_flow() {
             panels_show_first_spring();
             kuni_paint(game.cur_kuni, 2, 2);
             start_message();
+            autoplay_from_harness();
+            // As after a house chosen on the map: the player reads where the game begins.
+            if (!unattended()) {
+                wait_set(100);
+                step_next();
+                return;
+            }
         }
-        if (!g_autoplay_started && harness.autoplay_until >= 0) {
-            g_autoplay_started = true;
-            autoplay_start(harness.autoplay_until);
-        }
+        autoplay_from_harness();
         step_next();
     }
     if (step_get() == R_SEASON) season_step();
