@@ -1,6 +1,7 @@
 // Whole campaigns driven from outside: developer auto-play from spring 1551 to the end of
 // the age, the same seed giving the same world, a slot resumed mid-phase, and each ending
 // reached from a prepared save.
+#include "platform/backend/bk_video.h"
 #include "runtime/files.h"
 #include "tests/e2e/run_game.h"
 #include "world/bookkeeping.h"
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -194,6 +196,38 @@ TEST_F(Campaign, AResumedSlotSkipsTheHousesBeforeThePlayer) {
     // The player's turn left its snapshots.
     EXPECT_TRUE(fs::exists(dir + "/ph_data/ephase/phase0.dat/busyo21.bin"));
     EXPECT_TRUE(fs::exists(dir + "/ph_data/ephase/phase.dat/system.bin"));
+}
+
+TEST_F(Campaign, AnEventShowsItsPictureBesideTheDate) {
+    world_open();
+    world_close(1, 1560, AUTUMN, KOUSIN);
+    // Winter always brings snow to the north; every frame of the update is pictured.
+    std::vector<std::string> args = {"--load-slot", "1", "--autoplay-until", "1561", "--log", "--seed", "4"};
+    for (int f = 0; f < 40; ++f) {
+        args.push_back("--shot");
+        args.push_back(std::to_string(f) + ":" + scratch + "/f" + std::to_string(f) + ".png");
+    }
+    e2e::Run r = play(args, 120000);
+    ASSERT_EQ(r.status, 0) << r.err;
+    size_t at = r.out.find(" 東北地方に大雪が降りました");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    int frame = std::atoi(r.out.c_str() + r.out.rfind('F', at) + 1);
+    ASSERT_LT(frame, 40);
+    std::vector<uint32_t> px(640 * 480);
+    int w = 0, h = 0;
+    ASSERT_TRUE(bk::png_read((scratch + "/f" + std::to_string(frame) + ".png").c_str(), px.data(), (long)px.size(), &w, &h));
+    ASSERT_EQ(w, 640);
+    // The picture fills the event panel: many colours where the province panel's text was.
+    std::set<uint32_t> colours;
+    for (int y = 10; y < 100; y += 3)
+        for (int x = 70; x < 340; x += 3) colours.insert(px[(size_t)y * w + x] & 0xFFFFFF);
+    EXPECT_GT(colours.size(), 12u);
+    // The title column beside it is black with white writing.
+    std::set<uint32_t> title;
+    for (int y = 10; y < 100; ++y)
+        for (int x = 12; x < 52; ++x) title.insert(px[(size_t)y * w + x] & 0xFFFFFF);
+    EXPECT_TRUE(title.count(0));
+    EXPECT_TRUE(title.count(0xFFFFFF) || title.size() > 1);
 }
 
 TEST_F(Campaign, TakingTheLastProvinceEndsInVictory) {
