@@ -140,6 +140,12 @@ void season_step() {
         step_goto(R_GAME_OVER);
         return;
     }
+    // A world resumed in the battle phase goes on with the rest of its season.
+    if (game.phase > SAKUSEN) {
+        phase_set(KOUSIN, false);
+        step_goto(R_INDEPENDENTS);
+        return;
+    }
     if (game.phase == KOUSIN) {
         if (sub_get() == 0) {
             phase_log(KOUSIN);
