@@ -163,6 +163,7 @@ TEST_F(Campaign, TheSameSeedPlaysTheSameCampaign) {
     e2e::Run c = play({"--new-game", "5", "--autoplay-until", until, "--seed", "8", "--save-slot", "5"}, 240000);
     ASSERT_EQ(c.status, 0) << c.err;
     EXPECT_NE(e2e::slurp(slot_file(3, "busyo21.bin")), e2e::slurp(slot_file(5, "busyo21.bin")));
+    expect_slot_sound(5);
 }
 
 TEST_F(Campaign, AResumedSlotSkipsTheHousesBeforeThePlayer) {
