@@ -18,6 +18,7 @@
 #include "runtime/sjis.h"
 #include "runtime/step.h"
 #include "world/bookkeeping.h"
+#include "world/dev_report.h"
 #include "world/messages.h"
 #include "world/queries.h"
 #include "world/records.h"
@@ -29,6 +30,8 @@
 namespace {
 
 int g_slot_result = SLOT_RUNNING;
+
+void report_to_stderr(const char* cp932) { std::fprintf(stderr, "kivra_vlt: %s\n", cp932); }
 bool g_harness_start_used = false;
 
 void redraw_panels() { panels_refresh(game.phase); }
@@ -79,6 +82,9 @@ void setup() {
     if (step_begin()) {
         step_hook_icon_cache_clear = icon_cache_clear;
         world_positions_load_hook = map_positions_load;
+        // Data errors: the error box for a player, a line on stderr when nobody is there to
+        // answer a box.
+        world_report_hook = unattended() ? report_to_stderr : error_box;
         world_panels_redraw_hook = redraw_panels;
         for (int i = 0; i < HOUSE_COUNT; ++i) game.house_order[i] = (uint8_t)i;
         for (int i = 0; i < DOKU_COUNT; ++i) game.doku_order[i] = (uint8_t)i;
