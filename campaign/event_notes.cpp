@@ -97,7 +97,9 @@ bool notes_play() {
         const Note& n = g_notes[i];
         if (sub_get() % 2 == 0) {
             if (n.frame_style >= 0) {
+                // Every panel of the screen, the message bar's too, takes the new frames.
                 game.frame_style = (uint8_t)n.frame_style;
+                map_screen_draw();
                 panels_refresh_all(game.phase);
             }
             if (n.music >= 0) music_play_if_on(n.music);
