@@ -1,7 +1,7 @@
 #include "tools/scenario/compile.h"
 
 #include "platform/backend/bk_text.h"
-#include "tools/scenario/tsv.h"
+#include "tools/common/tsv.h"
 #include "world/queries.h"
 #include "world/records.h"
 
@@ -72,11 +72,7 @@ struct Reader {
     std::vector<long> list(const char* col, long lo, long hi, size_t max) {
         std::vector<long> out;
         if (is_none(col)) return out;
-        std::string s = *cell(col);
-        size_t start = 0;
-        for (;;) {
-            size_t comma = s.find(',', start);
-            std::string part = s.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        for (const std::string& part : tsv_split(*cell(col), ',')) {
             char* end = nullptr;
             errno = 0;
             long v = std::strtol(part.c_str(), &end, 10);
@@ -90,8 +86,6 @@ struct Reader {
                 return {};
             }
             out.push_back(v);
-            if (comma == std::string::npos) break;
-            start = comma + 1;
         }
         if (out.size() > max) {
             fail(std::string(col) + " has " + std::to_string(out.size()) + " entries, at most " +

@@ -9,18 +9,6 @@
 
 namespace {
 
-struct TableFile {
-    const char* name;
-    void* data;
-    size_t size;
-};
-
-const TableFile TABLES[] = {
-    {"kuni21.bin", kuni, sizeof kuni},       {"siro21.bin", siro, sizeof siro},
-    {"daimyo21.bin", daimyo, sizeof daimyo}, {"busyo21.bin", busyo, sizeof busyo},
-    {"doku21.bin", doku, sizeof doku},
-};
-
 bool write(const std::string& dir, const char* name, const void* data, size_t size, std::string* error) {
     std::string path = dir + "/" + name;
     if (!bk::file_write(path.c_str(), data, size)) {
@@ -33,8 +21,8 @@ bool write(const std::string& dir, const char* name, const void* data, size_t si
 }  // namespace
 
 bool world_dir_write_tables(const std::string& dir, std::string* error) {
-    for (const TableFile& t : TABLES)
-        if (!write(dir, t.name, t.data, t.size, error)) return false;
+    for (const TableImage& t : table_images)
+        if (!write(dir, t.file, t.data, t.size, error)) return false;
     return true;
 }
 
@@ -53,8 +41,8 @@ bool world_dir_write_empty_slot(const std::string& dir, std::string* error) {
 }
 
 bool world_dir_read_tables(const std::string& dir, std::string* error) {
-    for (const TableFile& t : TABLES) {
-        std::string path = dir + "/" + t.name;
+    for (const TableImage& t : table_images) {
+        std::string path = dir + "/" + t.file;
         long n = bk::file_read(path.c_str(), t.data, t.size);
         if (n != (long)t.size) {
             *error = path + (n < 0 ? ": cannot be read" : ": shorter than its table");
