@@ -1,9 +1,8 @@
 #include "tools/maps/contact.h"
 
-#include <cairo.h>
-
 #include <algorithm>
-#include <filesystem>
+
+#include "tools/common/draw.h"
 
 namespace maps {
 
@@ -24,14 +23,7 @@ bool contact_sheet(const std::string& png_path, const Image& national, const Ima
     blit(sheet0, gap, gap + national.h * 2 + gap, 1);
     for (size_t i = 0; i < maps.size(); ++i)
         blit(maps[i], gap + int(i % cols) * (mw + gap), gap * 3 + national.h * 2 + sheet0.h + int(i / cols) * (mh + gap), 1);
-    std::error_code ec;
-    std::filesystem::path p(png_path);
-    if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
-    cairo_surface_t* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(out.px.data()),
-                                                             CAIRO_FORMAT_RGB24, w, h, w * 4);
-    bool ok = cairo_surface_write_to_png(s, png_path.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(s);
-    return ok;
+    return common::png_write(png_path, out);
 }
 
 }  // namespace maps

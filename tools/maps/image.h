@@ -1,26 +1,18 @@
-// Plain 32-bit pictures (0x00RRGGBB, row-major) and their 24-bit BMP form.
+// The maps' pictures: the generators' shared Image and BMP form, and the maps' own colour
+// arithmetic.
 #pragma once
 #include <cstdint>
-#include <string>
-#include <vector>
+
+#include "tools/common/image.h"
 
 namespace maps {
 
-struct Image {
-    int w = 0, h = 0;
-    std::vector<uint32_t> px;
-    Image() = default;
-    Image(int width, int height, uint32_t fill = 0) : w(width), h(height), px(size_t(width) * height, fill) {}
-    uint32_t& at(int x, int y) { return px[size_t(y) * w + x]; }
-    uint32_t at(int x, int y) const { return px[size_t(y) * w + x]; }
-};
+using common::Image;
+using common::bmp24_decode;
+using common::bmp24_encode;
 
-// The bytes of a bottom-up 24-bit BMP file of the picture.
-std::vector<uint8_t> bmp24_encode(const Image& img);
-// Read back a 24-bit BMP (bottom-up or top-down); false when it is not one.
-bool bmp24_decode(const std::vector<uint8_t>& bytes, Image& out);
-
-// Colour helpers.
+// Colour helpers. (mix rounds each channel from a + (b - a) * t, which is not always the same
+// integer as the picture generators' a * (1 - t) + b * t: the maps keep their own.)
 inline uint32_t rgb(int r, int g, int b) {
     auto c = [](int v) { return uint32_t(v < 0 ? 0 : v > 255 ? 255 : v); };
     return c(r) << 16 | c(g) << 8 | c(b);

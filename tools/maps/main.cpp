@@ -7,12 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "tools/common/files.h"
 #include "tools/maps/contact.h"
 #include "tools/maps/national.h"
-#include "tools/maps/output.h"
 #include "tools/maps/province_maps.h"
 
 using namespace maps;
+using common::write_file;
 
 int main(int argc, char** argv) {
     std::string prov_path, castles_path, out, sheet;

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "platform/piece_table.h"
+#include "tools/common/tsv.h"
 
 namespace maps {
 
@@ -14,56 +13,34 @@ bool Provinces::adjacent(int a, int b) const {
     return std::find(neighbours[a].begin(), neighbours[a].end(), b) != neighbours[a].end();
 }
 
-static std::vector<std::string> split(const std::string& s, char sep) {
-    std::vector<std::string> out;
-    std::string cur;
-    for (char c : s) {
-        if (c == sep) { out.push_back(cur); cur.clear(); }
-        else if (c != '\r') cur += c;
-    }
-    out.push_back(cur);
-    return out;
-}
-
 bool provinces_load(const std::string& path, Provinces& out, std::string& err) {
-    std::ifstream in(path);
-    if (!in) { err = "cannot open " + path; return false; }
-    std::string line;
-    int c_index = -1, c_name = -1, c_nb = -1, c_region = -1;
-    if (!std::getline(in, line)) { err = path + ": empty"; return false; }
-    auto head = split(line, '\t');
-    for (size_t i = 0; i < head.size(); ++i) {
-        if (head[i] == "index" || head[i] == "id") c_index = int(i);
-        if (head[i] == "name") c_name = int(i);
-        if (head[i] == "region") c_region = int(i);
-        if (head[i] == "neighbours" || head[i] == "neighbors") c_nb = int(i);
-    }
-    if (c_name < 0 || c_nb < 0) { err = path + ": no name or neighbours column"; return false; }
+    TsvTable t;
+    if (!tsv_read(path, &t, &err)) return false;
+    auto column = [&](const char* a, const char* b) { int c = tsv_column(t, a); return c >= 0 ? c : tsv_column(t, b); };
+    const int c_index = column("index", "id"), c_name = tsv_column(t, "name"), c_region = tsv_column(t, "region"),
+              c_nb = column("neighbours", "neighbors");
+    if (c_name < 0 || c_nb < 0) { err = t.name + ": no name or neighbours column"; return false; }
     bool seen[KUNI_COUNT] = {};
-    int row = 0;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        auto f = split(line, '\t');
-        if (int(f.size()) <= std::max(c_name, c_nb)) { err = path + ": short line"; return false; }
-        int k = c_index >= 0 ? std::atoi(f[size_t(c_index)].c_str()) : row;
-        ++row;
-        if (k < 0 || k >= KUNI_COUNT || seen[k]) { err = path + ": bad province index"; return false; }
+    for (size_t r = 0; r < t.rows.size(); ++r) {
+        const std::vector<std::string>& f = t.rows[r];
+        int k = c_index >= 0 ? std::atoi(f[size_t(c_index)].c_str()) : int(r);
+        if (k < 0 || k >= KUNI_COUNT || seen[k]) { err = tsv_where(t, r) + ": bad province index"; return false; }
         seen[k] = true;
         out.name[k] = f[size_t(c_name)];
-        if (c_region >= 0 && c_region < int(f.size())) out.region[k] = std::atoi(f[size_t(c_region)].c_str());
+        if (c_region >= 0) out.region[k] = std::atoi(f[size_t(c_region)].c_str());
         out.neighbours[k].clear();
-        for (auto& t : split(f[size_t(c_nb)], ',')) {
-            if (t.empty()) continue;
-            int n = std::atoi(t.c_str());
-            if (n < 0 || n >= KUNI_COUNT || n == k) { err = path + ": bad neighbour"; return false; }
+        for (auto& n_text : tsv_split(f[size_t(c_nb)], ',')) {
+            if (n_text.empty()) continue;
+            int n = std::atoi(n_text.c_str());
+            if (n < 0 || n >= KUNI_COUNT || n == k) { err = tsv_where(t, r) + ": bad neighbour"; return false; }
             out.neighbours[k].push_back(n);
         }
     }
     for (int k = 0; k < KUNI_COUNT; ++k)
-        if (!seen[k]) { err = path + ": province " + std::to_string(k) + " missing"; return false; }
+        if (!seen[k]) { err = t.name + ": province " + std::to_string(k) + " missing"; return false; }
     for (int k = 0; k < KUNI_COUNT; ++k)
         for (int n : out.neighbours[k])
-            if (!out.adjacent(n, k)) { err = path + ": neighbour lists not symmetric"; return false; }
+            if (!out.adjacent(n, k)) { err = t.name + ": neighbour lists not symmetric"; return false; }
     return true;
 }
 
