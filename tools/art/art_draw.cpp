@@ -11,11 +11,6 @@
 
 namespace art {
 
-const char* const FONT_BRUSH = "KouzanBrushFont";
-const char* const FONT_GYOUSHO = "KouzanBrushFontGyousyo";
-const char* const FONT_KOUZAN_T = "AoyagiKouzanFontT";
-const char* const FONT_MINCHO = "IPAMincho";
-
 void fonts_check() {
     PangoFontMap* map = pango_cairo_font_map_get_default();
     PangoFontFamily** families = nullptr;
@@ -27,38 +22,6 @@ void fonts_check() {
         if (!found) std::fprintf(stderr, "kivra_artgen: font family %s is missing; lettering falls back\n", want);
     }
     g_free(families);
-}
-
-uint32_t mix(uint32_t a, uint32_t b, double t) {
-    auto ch = [&](int sh) {
-        double v = ((a >> sh) & 255) * (1 - t) + ((b >> sh) & 255) * t;
-        return uint32_t(std::lround(v < 0 ? 0 : v > 255 ? 255 : v)) << sh;
-    };
-    return ch(16) | ch(8) | ch(0);
-}
-
-void rgb(cairo_t* cr, uint32_t c, double alpha) {
-    cairo_set_source_rgba(cr, ((c >> 16) & 255) / 255.0, ((c >> 8) & 255) / 255.0, (c & 255) / 255.0, alpha);
-}
-
-void fill_rect(cairo_t* cr, double x, double y, double w, double h, uint32_t c, double alpha) {
-    rgb(cr, c, alpha);
-    cairo_rectangle(cr, x, y, w, h);
-    cairo_fill(cr);
-}
-
-void vgradient(cairo_t* cr, double x, double y, double w, double h, uint32_t top, uint32_t bottom) {
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, y, 0, y + h);
-    auto stop = [&](double at, uint32_t c) {
-        cairo_pattern_add_color_stop_rgb(p, at, ((c >> 16) & 255) / 255.0, ((c >> 8) & 255) / 255.0,
-                                         (c & 255) / 255.0);
-    };
-    stop(0, top);
-    stop(1, bottom);
-    cairo_set_source(cr, p);
-    cairo_rectangle(cr, x, y, w, h);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
 }
 
 namespace {
@@ -113,17 +76,8 @@ void text_outlined(cairo_t* cr, const char* utf8, const char* family, double px,
 
 void text_column(cairo_t* cr, const char* utf8, const char* family, double px, double x, double y,
                  double step, uint32_t c) {
-    const unsigned char* s = reinterpret_cast<const unsigned char*>(utf8);
-    size_t n = std::strlen(utf8);
-    size_t i = 0;
     int k = 0;
-    while (i < n) {
-        size_t len = s[i] < 0x80 ? 1 : s[i] < 0xE0 ? 2 : s[i] < 0xF0 ? 3 : 4;
-        std::string ch(utf8 + i, len);
-        text(cr, ch.c_str(), family, px, x, y + k * step, c, 0.5);
-        i += len;
-        ++k;
-    }
+    for (const std::string& ch : common::utf8_chars(utf8)) text(cr, ch.c_str(), family, px, x, y + k++ * step, c, 0.5);
 }
 
 void washi(cairo_t* cr, double x, double y, double w, double h, uint32_t base, uint32_t seed) {

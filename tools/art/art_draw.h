@@ -1,30 +1,26 @@
-// Drawing vocabulary shared by every generated picture: the palette of the game's look (washi
-// paper, sumi ink, indigo sea, muted greens and ochres, vermilion), lettering through Pango, and
-// the recurring scene elements (mountains, waves, castles, figures, banners, fire, ships).
+// Drawing vocabulary of the art generator's pictures: lettering through Pango and the recurring
+// scene elements (mountains, waves, castles, figures, banners, fire, ships).
 #pragma once
 #include <cairo.h>
 #include <cstdint>
 
+#include "tools/common/draw.h"
+
 namespace art {
 
-namespace pal {
-constexpr uint32_t PAPER = 0xEFE4C8, PAPER_D = 0xDCCDA6, PAPER_DD = 0xB9A57A;
-constexpr uint32_t INK = 0x1B1714, INK_SOFT = 0x3D352D, INK_GREY = 0x6A6158;
-constexpr uint32_t INDIGO = 0x23395D, INDIGO_D = 0x131F35, INDIGO_L = 0x4A6A96;
-constexpr uint32_t SEA = 0x2C4E7E, SEA_L = 0x6F96BE, FOAM = 0xE8EEF0;
-constexpr uint32_t GREEN = 0x5F7A3C, GREEN_D = 0x3B5024, GREEN_L = 0x93A865;
-constexpr uint32_t OCHRE = 0xB7862F, OCHRE_L = 0xDDB862, GOLD = 0xD2A93E;
-constexpr uint32_t VERM = 0xC8402A, VERM_D = 0x8C2A18, VERM_L = 0xE07A5A;
-constexpr uint32_t WOOD = 0x7A5230, WOOD_D = 0x4B311B, STONE = 0x8E877A, STONE_D = 0x5E584E;
-constexpr uint32_t SKY = 0xC9D6DC, SNOW = 0xF6F6F2, PURPLE = 0x5B3A6E, FIRE = 0xF0A030;
-}  // namespace pal
+namespace pal = common::pal;
 
-// Font families (Debian packages): brush kaisho, brush gyousho, formal mincho, soseki.
-extern const char* const FONT_BRUSH;
-extern const char* const FONT_GYOUSHO;
-extern const char* const FONT_KOUZAN_T;
-extern const char* const FONT_MINCHO;
-// Warns on stderr about every family above that fontconfig does not have (Pango would silently
+using common::FONT_BRUSH;
+using common::FONT_GYOUSHO;
+using common::FONT_KOUZAN_T;
+using common::FONT_MINCHO;
+using common::fill_rect;
+using common::gradient_stop;
+using common::mix;
+using common::rgb;
+using common::vgradient;
+
+// Warns on stderr about every family the art uses that fontconfig does not have (Pango would silently
 // draw with another font, and the pictures would differ from other builds).
 void fonts_check();
 
@@ -36,11 +32,6 @@ struct Rng {
     double uni() { return next() / double(0x1000000); }
     double range(double a, double b) { return a + (b - a) * uni(); }
 };
-
-uint32_t mix(uint32_t a, uint32_t b, double t);
-void rgb(cairo_t* cr, uint32_t c, double alpha = 1.0);
-void fill_rect(cairo_t* cr, double x, double y, double w, double h, uint32_t c, double alpha = 1.0);
-void vgradient(cairo_t* cr, double x, double y, double w, double h, uint32_t top, uint32_t bottom);
 
 // Lettering: `align` 0 left, 0.5 centre, 1 right of x; y is the top of the line box. Answers the
 // width drawn. `weight_px` is the pixel size of the font.

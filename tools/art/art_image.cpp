@@ -1,20 +1,9 @@
 #include "tools/art/art_image.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 
 namespace art {
-
-Canvas::Canvas(int w_, int h_) : w(w_), h(h_) {
-    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cr = cairo_create(surface);
-}
-
-Canvas::~Canvas() {
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-}
 
 namespace {
 
@@ -136,50 +125,6 @@ Image crop(const Image& src, int x, int y, int w, int h) {
     for (int j = 0; j < h; ++j)
         for (int i = 0; i < w; ++i) out.at(i, j) = src.at(x + i, y + j);
     return out;
-}
-
-bool bmp_write(const std::string& path, const Image& img) {
-    const uint32_t row = (uint32_t(img.w) * 3 + 3) & ~3u;
-    const uint32_t data_size = row * uint32_t(img.h);
-    std::vector<unsigned char> out(54 + data_size, 0);
-    auto put16 = [&](size_t at, uint32_t v) { out[at] = v & 255; out[at + 1] = (v >> 8) & 255; };
-    auto put32 = [&](size_t at, uint32_t v) { put16(at, v & 0xFFFF); put16(at + 2, v >> 16); };
-    out[0] = 'B'; out[1] = 'M';
-    put32(2, uint32_t(out.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, uint32_t(img.w));
-    put32(22, uint32_t(img.h));
-    put16(26, 1);
-    put16(28, 24);
-    put32(34, data_size);
-    put32(38, 2835);
-    put32(42, 2835);
-    for (int y = 0; y < img.h; ++y) {
-        unsigned char* p = &out[54 + size_t(img.h - 1 - y) * row];
-        for (int x = 0; x < img.w; ++x) {
-            uint32_t v = img.at(x, y);
-            p[3 * x] = v & 255;
-            p[3 * x + 1] = (v >> 8) & 255;
-            p[3 * x + 2] = (v >> 16) & 255;
-        }
-    }
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    return std::fclose(f) == 0 && ok;
-}
-
-cairo_surface_t* surface_from_image(const Image& img) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, img.w, img.h);
-    cairo_surface_flush(s);
-    unsigned char* data = cairo_image_surface_get_data(s);
-    int stride = cairo_image_surface_get_stride(s);
-    for (int y = 0; y < img.h; ++y)
-        for (int x = 0; x < img.w; ++x)
-            *reinterpret_cast<uint32_t*>(data + size_t(y) * stride + size_t(x) * 4) = 0xFF000000u | img.at(x, y);
-    cairo_surface_mark_dirty(s);
-    return s;
 }
 
 }  // namespace art

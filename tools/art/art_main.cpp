@@ -10,8 +10,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
+
+#include "tools/common/files.h"
 
 using namespace art;
 
@@ -61,8 +62,6 @@ int main(int argc, char** argv) {
     }
     std::string dir = std::string(argv[1]) + "/BMP";
     std::string unifont = argc > 3 ? argv[3] : "/usr/share/unifont/unifont_jp.hex";
-    ::mkdir(argv[1], 0755);
-    ::mkdir(dir.c_str(), 0755);
 
     if (!unifont_load(unifont)) {
         std::fprintf(stderr, "kivra_artgen: cannot read the Unifont glyphs %s (Debian package unifont)\n",
@@ -95,7 +94,7 @@ int main(int argc, char** argv) {
     laid_flat.reserve(sheets.size());
     for (auto& s : sheets) {
         std::string file = s.first + ".bmp";
-        ok = bmp_write(dir + "/" + file, s.second) && ok;
+        ok = common::write_file(dir + "/" + file, common::bmp24_encode(s.second)) && ok;
         const Image& img = s.second;
         if (img.h >= 4 * img.w && img.h % img.w == 0) {
             Image row(img.w * (img.h / img.w), img.w);
@@ -108,7 +107,7 @@ int main(int argc, char** argv) {
     }
     for (auto& p : pictures) {
         std::string file = p.name + ".BMP";
-        ok = bmp_write(dir + "/" + file, p.img) && ok;
+        ok = common::write_file(dir + "/" + file, common::bmp24_encode(p.img)) && ok;
         all.push_back({file, &p.img});
     }
     if (!ok) {

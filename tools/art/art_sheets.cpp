@@ -545,12 +545,9 @@ Image sheet_endmak() {
         }
         cairo_pattern_t* p = cairo_pattern_create_linear(x0, 0, x1, 0);
         uint32_t a = fat ? pal::PAPER_DD : pal::WOOD_D, b = fat ? pal::PAPER : pal::OCHRE;
-        auto stop = [&](double at, uint32_t c) {
-            cairo_pattern_add_color_stop_rgb(p, at, ((c >> 16) & 255) / 255.0, ((c >> 8) & 255) / 255.0, (c & 255) / 255.0);
-        };
-        stop(0, a);
-        stop(0.35, b);
-        stop(1, a);
+        gradient_stop(p, 0, a);
+        gradient_stop(p, 0.35, b);
+        gradient_stop(p, 1, a);
         cairo_set_source(cr, p);
         cairo_rectangle(cr, x0, fat ? top - 2 : 6, x1 - x0, fat ? bottom - top + 4 : 148);
         cairo_fill(cr);
