@@ -297,7 +297,7 @@ void figure_banner(Canvas& c, uint32_t cloth, uint32_t ink, const char* motto, i
     cairo_close_path(cr);
     cairo_pattern_t* p = cairo_pattern_create_linear(x0, 0, x0 + w, 0);
     cairo_pattern_add_color_stop_rgb(p, 0, ((cloth >> 16) & 255) / 300.0, ((cloth >> 8) & 255) / 300.0, (cloth & 255) / 300.0);
-    cairo_pattern_add_color_stop_rgb(p, 0.35, ((cloth >> 16) & 255) / 255.0, ((cloth >> 8) & 255) / 255.0, (cloth & 255) / 255.0);
+    gradient_stop(p, 0.35, cloth);
     cairo_pattern_add_color_stop_rgb(p, 1, ((cloth >> 16) & 255) / 290.0, ((cloth >> 8) & 255) / 290.0, (cloth & 255) / 290.0);
     cairo_set_source(cr, p);
     cairo_fill_preserve(cr);
@@ -909,7 +909,7 @@ void title(cairo_t* cr, double cx, double y, double s, uint32_t c)
     double px = 78 * s;
     text_path(cr, "列島平定", FONT_BRUSH, px, cx, y, 0.5);
     cairo_pattern_t* p = cairo_pattern_create_linear(0, y, 0, y + px * 1.2);
-    cairo_pattern_add_color_stop_rgb(p, 0, ((c >> 16) & 255) / 255.0, ((c >> 8) & 255) / 255.0, (c & 255) / 255.0);
+    gradient_stop(p, 0, c);
     cairo_pattern_add_color_stop_rgb(p, 1, 0.82, 0.66, 0.30);
     cairo_set_source(cr, p);
     cairo_fill(cr);

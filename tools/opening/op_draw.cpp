@@ -4,73 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+
+#include "tools/common/files.h"
+#include "tools/common/image.h"
 
 namespace op {
-
-const char* const FONT_BRUSH = "KouzanBrushFont";
-const char* const FONT_GYOUSHO = "KouzanBrushFontGyousyo";
-const char* const FONT_KOUZAN_T = "AoyagiKouzanFontT";
-const char* const FONT_SOSEKI = "AoyagiSosekiFont2";
-const char* const FONT_MINCHO = "IPAMincho";
-
-Canvas::Canvas(int w_, int h_) : w(w_), h(h_)
-{
-    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cr = cairo_create(surface);
-}
-
-Canvas::~Canvas()
-{
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-}
-
-uint32_t* Canvas::row(int y)
-{
-    cairo_surface_flush(surface);
-    return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface));
-}
-
-uint32_t Canvas::pixel(int x, int y) { return row(y)[x]; }
-
-uint32_t mix(uint32_t a, uint32_t b, double t)
-{
-    auto ch = [&](int s) {
-        double v = ((a >> s) & 255) * (1 - t) + ((b >> s) & 255) * t;
-        return uint32_t(std::lround(std::clamp(v, 0.0, 255.0))) << s;
-    };
-    return ch(16) | ch(8) | ch(0);
-}
-
-void rgb(cairo_t* cr, uint32_t c, double alpha)
-{
-    cairo_set_source_rgba(cr, ((c >> 16) & 255) / 255.0, ((c >> 8) & 255) / 255.0, (c & 255) / 255.0, alpha);
-}
-
-static void stop(cairo_pattern_t* p, double at, uint32_t c, double a)
-{
-    cairo_pattern_add_color_stop_rgba(p, at, ((c >> 16) & 255) / 255.0, ((c >> 8) & 255) / 255.0, (c & 255) / 255.0, a);
-}
-
-void fill_rect(cairo_t* cr, double x, double y, double w, double h, uint32_t c, double alpha)
-{
-    rgb(cr, c, alpha);
-    cairo_rectangle(cr, x, y, w, h);
-    cairo_fill(cr);
-}
-
-void vgradient(cairo_t* cr, double x, double y, double w, double h, uint32_t top, uint32_t bottom, double a_top,
-               double a_bottom)
-{
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, y, 0, y + h);
-    stop(p, 0, top, a_top);
-    stop(p, 1, bottom, a_bottom);
-    cairo_set_source(cr, p);
-    cairo_rectangle(cr, x, y, w, h);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
-}
 
 void grain(Canvas& c, int amount, uint64_t seed)
 {
@@ -176,17 +114,6 @@ double text(cairo_t* cr, const char* utf8, const char* family, double px, double
     return logical.width;
 }
 
-std::vector<std::string> utf8_chars(const char* s)
-{
-    std::vector<std::string> out;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s); *p;) {
-        int n = *p < 0x80 ? 1 : *p < 0xE0 ? 2 : *p < 0xF0 ? 3 : 4;
-        out.emplace_back(reinterpret_cast<const char*>(p), n);
-        p += n;
-    }
-    return out;
-}
-
 void text_column(cairo_t* cr, const char* utf8, const char* family, double px, double x, double y, double pitch,
                  uint32_t c, double alpha)
 {
@@ -241,8 +168,8 @@ void ridge(cairo_t* cr, Rng& r, double x0, double x1, double base, double amp, d
     cairo_line_to(cr, x1, bottom);
     cairo_close_path(cr);
     cairo_pattern_t* p = cairo_pattern_create_linear(0, top, 0, bottom);
-    stop(p, 0, c, alpha_top);
-    stop(p, 1, c, alpha_bottom);
+    gradient_stop(p, 0, c, alpha_top);
+    gradient_stop(p, 1, c, alpha_bottom);
     cairo_set_source(cr, p);
     cairo_fill(cr);
     cairo_pattern_destroy(p);
@@ -251,9 +178,9 @@ void ridge(cairo_t* cr, Rng& r, double x0, double x1, double base, double amp, d
 void mist(cairo_t* cr, double y, double h, uint32_t c, double alpha)
 {
     cairo_pattern_t* p = cairo_pattern_create_linear(0, y, 0, y + h);
-    stop(p, 0, c, 0);
-    stop(p, 0.5, c, alpha);
-    stop(p, 1, c, 0);
+    gradient_stop(p, 0, c, 0);
+    gradient_stop(p, 0.5, c, alpha);
+    gradient_stop(p, 1, c, 0);
     cairo_set_source(cr, p);
     cairo_rectangle(cr, -10, y, 10000, h);
     cairo_fill(cr);
@@ -329,9 +256,9 @@ void kasumi(cairo_t* cr, double x, double y, double w, double h, uint32_t c, dou
     pill(x + w * 0.55, y + h * 0.45, w * 0.38, h * 0.75);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
     cairo_pattern_t* p = cairo_pattern_create_linear(0, y - h * 0.55, 0, y + h * 1.2);
-    stop(p, 0, mix(c, 0xFFFFFF, 0.4), alpha);
-    stop(p, 0.6, c, alpha);
-    stop(p, 1, mix(c, 0x000000, 0.15), alpha);
+    gradient_stop(p, 0, mix(c, 0xFFFFFF, 0.4), alpha);
+    gradient_stop(p, 0.6, c, alpha);
+    gradient_stop(p, 1, mix(c, 0x000000, 0.15), alpha);
     cairo_set_source(cr, p);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(p);
@@ -344,8 +271,8 @@ void sun(cairo_t* cr, double x, double y, double r, uint32_t c, double glow)
 {
     if (glow > 0) {
         cairo_pattern_t* p = cairo_pattern_create_radial(x, y, r, x, y, r * 3.2);
-        stop(p, 0, c, glow);
-        stop(p, 1, c, 0);
+        gradient_stop(p, 0, c, glow);
+        gradient_stop(p, 1, c, 0);
         cairo_set_source(cr, p);
         cairo_arc(cr, x, y, r * 3.2, 0, 2 * M_PI);
         cairo_fill(cr);
@@ -689,32 +616,16 @@ static uint16_t to555(uint32_t argb, int x, int y, bool dither)
 
 static bool write_bmp16(const std::string& path, int w, int h, const std::vector<uint16_t>& px)
 {
-    size_t stride = (size_t(w) * 2 + 3) & ~size_t(3);
-    size_t data = stride * h, total = 54 + data;
-    std::vector<uint8_t> f(total, 0);
-    auto put32 = [&](size_t at, uint32_t v) { for (int i = 0; i < 4; ++i) f[at + i] = uint8_t(v >> (8 * i)); };
-    auto put16 = [&](size_t at, uint16_t v) { f[at] = uint8_t(v); f[at + 1] = uint8_t(v >> 8); };
-    f[0] = 'B';
-    f[1] = 'M';
-    put32(2, uint32_t(total));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, uint32_t(w));
-    put32(22, uint32_t(h));
-    put16(26, 1);
-    put16(28, 16);
-    put32(30, 0);
-    put32(34, uint32_t(data));
-    put32(38, 2835);
-    put32(42, 2835);
+    size_t stride = 0;
+    std::vector<uint8_t> f = common::bmp_frame(w, h, 16, stride);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            put16(54 + stride * size_t(h - 1 - y) + 2 * size_t(x), px[size_t(y) * w + x]);
-    std::FILE* fp = std::fopen(path.c_str(), "wb");
-    if (!fp)
-        return false;
-    bool ok = std::fwrite(f.data(), 1, f.size(), fp) == f.size();
-    return std::fclose(fp) == 0 && ok;
+        for (int x = 0; x < w; ++x) {
+            size_t at = 54 + stride * size_t(h - 1 - y) + 2 * size_t(x);
+            uint16_t v = px[size_t(y) * w + x];
+            f[at] = uint8_t(v);
+            f[at + 1] = uint8_t(v >> 8);
+        }
+    return common::write_file(path, f);
 }
 
 bool write_picture(const std::string& path, Canvas& c, bool dither)

@@ -1,23 +1,29 @@
-// Drawing vocabulary of the opening's pictures: canvases, the palette of the game's look, paper,
-// ink washes, lettering, and the 16-bit files the opening player reads.
+// Drawing vocabulary of the opening's pictures: paper, ink washes, lettering, and the 16-bit
+// files the opening player reads.
 #pragma once
 #include <cairo.h>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "tools/art/art_draw.h"
+#include "tools/common/draw.h"
 
 namespace op {
 
-// The palette of the game's look, shared with the game's other pictures.
-namespace pal = art::pal;
+namespace pal = common::pal;
 
-extern const char* const FONT_BRUSH;     // brush kaisho
-extern const char* const FONT_GYOUSHO;   // brush running hand
-extern const char* const FONT_KOUZAN_T;  // brush with a scholar's hand
-extern const char* const FONT_SOSEKI;    // soft brush
-extern const char* const FONT_MINCHO;    // formal text
+using common::Canvas;
+using common::FONT_BRUSH;
+using common::FONT_GYOUSHO;
+using common::FONT_KOUZAN_T;
+using common::FONT_MINCHO;
+using common::FONT_SOSEKI;
+using common::fill_rect;
+using common::gradient_stop;
+using common::mix;
+using common::rgb;
+using common::utf8_chars;
+using common::vgradient;
 
 // Deterministic numbers for scatter and texture.
 struct Rng {
@@ -34,24 +40,6 @@ struct Rng {
     double range(double a, double b) { return a + (b - a) * uni(); }
 };
 
-struct Canvas {
-    int w, h;
-    cairo_surface_t* surface;
-    cairo_t* cr;
-    Canvas(int w, int h);
-    ~Canvas();
-    Canvas(const Canvas&) = delete;
-    Canvas& operator=(const Canvas&) = delete;
-    uint32_t* row(int y);  // premultiplied ARGB
-    uint32_t pixel(int x, int y);
-};
-
-uint32_t mix(uint32_t a, uint32_t b, double t);
-void rgb(cairo_t* cr, uint32_t c, double alpha = 1.0);
-void fill_rect(cairo_t* cr, double x, double y, double w, double h, uint32_t c, double alpha = 1.0);
-void vgradient(cairo_t* cr, double x, double y, double w, double h, uint32_t top, uint32_t bottom,
-               double a_top = 1.0, double a_bottom = 1.0);
-
 // Paper: fibres, blotches and grain over a base tone.
 void washi(Canvas& c, uint32_t base, uint64_t seed, double strength = 1.0);
 // Fine grain added to the pixels of a rectangle (±amount per channel).
@@ -67,7 +55,6 @@ double text_width(cairo_t* cr, const char* utf8, const char* family, double px);
 // sit in the upper right of their cell as in vertical writing.
 void text_column(cairo_t* cr, const char* utf8, const char* family, double px, double x, double y, double pitch,
                  uint32_t c, double alpha = 1.0);
-std::vector<std::string> utf8_chars(const char* s);
 
 // A ridge line from x0 to x1 around height `base`, filled down to `bottom` with an ink wash
 // that fades downward.
