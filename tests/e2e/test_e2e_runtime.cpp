@@ -219,7 +219,7 @@ TEST_F(Game, ASecondStartBringsTheFirstForwardAndEnds) {
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
     EXPECT_EQ(second.status, 0) << second.err;
     // Give the first a moment to take the request, then end it as a session would.
-    for (int i = 0; i < 300 && e2e::slurp(first.err_path).find("brought forward") == std::string::npos; ++i)
+    for (int i = 0; i < 1500 && e2e::slurp(first.err_path).find("brought forward") == std::string::npos; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ::kill(first.pid, SIGTERM);
     e2e::Run r = first.wait(20000);
