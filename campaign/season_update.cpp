@@ -9,6 +9,7 @@
 #include "platform/map.h"
 #include "platform/music.h"
 #include "runtime/frame.h"
+#include "runtime/harness.h"
 #include "runtime/random.h"
 #include "runtime/sjis.h"
 #include "runtime/step.h"
@@ -46,10 +47,15 @@ void promotions() {
     for (int h = 0; h < HOUSE_COUNT; ++h) {
         uint8_t before = daimyo[h].level;
         int now = promote((uint8_t)h, before);
-        if (!now || h != game.player_house || !player_watching()) continue;
+        if (!now) continue;
         char house[8], buf[112];
         name_of_house((uint8_t)h, house);
         std::snprintf(buf, sizeof buf, now == 2 ? sj("%s家は小大名になりました") : sj("%s家は戦国大名になりました"), house);
+        // Only the player is told; the developer's log follows every house.
+        if (h != game.player_house || !player_watching()) {
+            log_line(buf);
+            continue;
+        }
         Note* n = note_push(buf, MARK_NONE, 0);
         if (!n) continue;
         n->music = MUSIC_GOOD;

@@ -137,6 +137,7 @@ TEST_F(Campaign, AutoPlayTurnsEverySeasonToTheEndOfTheAge) {
     if (until == 1621) {
         EXPECT_NE(r.out.find("1621年 春、長すぎた戦国の世は暮れていきます"), std::string::npos);
         EXPECT_NE(r.out.find("将軍家一行を受け入れました"), std::string::npos);
+        EXPECT_NE(r.out.find("大名になりました"), std::string::npos);  // promotions
     }
     expect_slot_sound(2);
 }
