@@ -4,6 +4,7 @@
 #include "platform/backend/bk_file.h"
 #include "platform/backend/bk_image.h"
 #include "platform/backend/bk_system.h"
+#include "platform/backend/bk_text.h"
 #include "platform/backend/bk_video.h"
 #include "platform/dialog.h"
 #include "platform/display.h"
@@ -185,6 +186,17 @@ bool bring_up_display() {
     display_full_set(full_screen != 0);
     if (!display_open()) return false;
     input_reset();
+    // A sound failure is told once, over the first screen; the game goes on silent.
+    const char *caption, *text;
+    if (sound_error_take(&caption, &text)) {
+        if (g_headless) {
+            char utf8[512];
+            bk::cp932_to_utf8(text, utf8, sizeof utf8);
+            std::fprintf(stderr, "sound: %s\n", utf8);
+        } else {
+            dialog_open(caption, text, DIALOG_OK_ONLY);
+        }
+    }
     return true;
 }
 
