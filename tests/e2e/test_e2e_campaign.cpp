@@ -121,7 +121,7 @@ TEST_F(Campaign, AutoPlayTurnsEverySeasonToTheEndOfTheAge) {
                       KIVRA_CAMPAIGN_FULL ? 240000 : 600000);
     ASSERT_EQ(r.status, 0) << r.err;
     // Every season's change, in order.
-    std::string seasons = utf8_lines_between(r.out, "になりました");
+    std::string seasons = utf8_lines_between(r.out, " になりました");
     std::string expect;
     static const char* const names[4] = {"春", "夏", "秋", "冬"};
     for (int y = 1551; y <= until; ++y)

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     }
     close(out[1]);
     // Seasons are counted from the log's change-of-season lines; nothing else is kept.
-    const char* mark = "\xe3\x81\xab\xe3\x81\xaa\xe3\x82\x8a\xe3\x81\xbe\xe3\x81\x97\xe3\x81\x9f";  // になりました
+    const char* mark = " \xe3\x81\xab\xe3\x81\xaa\xe3\x82\x8a\xe3\x81\xbe\xe3\x81\x97\xe3\x81\x9f";  // " になりました": the change of season, not a promotion
     long seasons = 0, lines = 0;
     std::string line;
     char buf[65536];
