@@ -321,10 +321,45 @@ bool harness_script_load(const char* path, char* err, size_t n) {
 int frame_count() { return g_frame; }
 void frame_count_set(int n) { g_frame = n; }
 
+namespace {
+// The game's own characters (0xEB 0xAE..0xC9) are glyph sprites on screen; in the log they are
+// written as the text they stand for, so a message such as 一向一揆 reads as it looks.
+const char* glyph_text(unsigned char second) {
+    static const char* const texts[28] = {
+        "長", "宗", "我部", "香", "勅", "使", "河原", "－", "＋", "小", "比", "類巻", "〓", "揆",
+        "〓", "〓", "饉", "旱", "魃", "〓", "﨑", "〓", "→", "×", "↑", "↓", "←", "〓"};
+    return (second >= 0xAE && second <= 0xC9) ? texts[second - 0xAE] : "〓";
+}
+}  // namespace
+
 void log_line(const char* cp932) {
     if (!harness.log || !cp932) return;
-    char utf8[4096];
-    bk::cp932_to_utf8(cp932, utf8, sizeof utf8);
+    char utf8[4096], part[1024], piece[2048];
+    size_t used = 0, n = 0;
+    utf8[0] = 0;
+    auto flush = [&]() {
+        part[n] = 0;
+        if (n) {
+            bk::cp932_to_utf8(part, piece, sizeof piece);
+            used += (size_t)std::snprintf(utf8 + used, sizeof utf8 - used, "%s", piece);
+            if (used >= sizeof utf8) used = sizeof utf8 - 1;
+        }
+        n = 0;
+    };
+    for (const unsigned char* p = (const unsigned char*)cp932; *p;) {
+        bool lead = (*p >= 0x81 && *p <= 0x9F) || (*p >= 0xE0 && *p <= 0xFC);
+        if (*p == 0xEB && p[1] >= 0xAE && p[1] <= 0xC9) {
+            flush();
+            used += (size_t)std::snprintf(utf8 + used, sizeof utf8 - used, "%s", glyph_text(p[1]));
+            if (used >= sizeof utf8) used = sizeof utf8 - 1;
+            p += 2;
+            continue;
+        }
+        int len = (lead && p[1]) ? 2 : 1;
+        if (n + (size_t)len >= sizeof part) flush();
+        for (int i = 0; i < len; ++i) part[n++] = (char)*p++;
+    }
+    flush();
     std::printf("F%d %s\n", g_frame, utf8);
     std::fflush(stdout);
 }

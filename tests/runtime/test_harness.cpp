@@ -163,4 +163,15 @@ TEST(Harness, LogLinesCarryTheFrameAndUtf8) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "F42 終了\n");
 }
 
+TEST(Harness, LogWritesTheGamesOwnCharactersAsTheirText) {
+    harness = fresh();
+    harness.log = true;
+    frame_count_set(3);
+    testing::internal::CaptureStdout();
+    // 一向一揆 with 揆 as the private code 0xEB 0xBB, and 長宗我部 as its three cells.
+    log_line("\x88\xea\x8c\xfc\x88\xea\xeb\xbb\x82\xaa\xeb\xae\xeb\xaf\xeb\xb0");
+    harness.log = false;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "F3 一向一揆が長宗我部\n");
+}
+
 }  // namespace
