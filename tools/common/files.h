@@ -1,5 +1,5 @@
-// Writing the generated files: parent directories made as needed, the file replaced whole
-// (a failed run never leaves half a file behind for the game to read).
+// Whole files. Writing makes the parent directories as needed and replaces the file whole (a
+// failed run never leaves half a file behind for the game to read).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -8,5 +8,7 @@
 namespace common {
 
 bool write_file(const std::string& path, const std::vector<uint8_t>& bytes);
+// The whole file; false when it cannot be read.
+bool read_file(const std::string& path, std::vector<uint8_t>& bytes);
 
 }  // namespace common

@@ -53,7 +53,8 @@ bool bmp24_decode(const std::vector<uint8_t>& b, Image& out) {
     if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return false;
     uint32_t off = get32(b, 10);
     int32_t w = int32_t(get32(b, 18)), h = int32_t(get32(b, 22));
-    if ((b[28] | b[29] << 8) != 24 || w <= 0 || h == 0 || w > 8192 || h > 8192 || h < -8192) return false;
+    if ((b[28] | b[29] << 8) != 24 || get32(b, 30) != 0) return false;  // 24 bits, uncompressed
+    if (w <= 0 || h == 0 || w > 8192 || h > 8192 || h < -8192) return false;
     bool top_down = h < 0;
     if (top_down) h = -h;
     const size_t stride = (size_t(w) * 3 + 3) & ~size_t(3);

@@ -23,7 +23,7 @@ std::vector<uint8_t> bmp_frame(int w, int h, int bits, size_t& stride);
 
 // The bytes of a bottom-up 24-bit BMP file of the picture.
 std::vector<uint8_t> bmp24_encode(const Image& img);
-// Read back a 24-bit BMP (bottom-up or top-down); false when it is not one.
+// Read back an uncompressed 24-bit BMP (bottom-up or top-down); false when it is not one.
 bool bmp24_decode(const std::vector<uint8_t>& bytes, Image& out);
 
 }  // namespace common

@@ -5,6 +5,8 @@
 
 #include "tools/art/glyph_table.h"
 #include "tools/art/icon_table.h"
+#include "tools/common/files.h"
+#include "tools/common/image.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -21,11 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Bmp {
-    int w = 0, h = 0;
-    std::vector<uint32_t> px;
-    uint32_t at(int x, int y) const { return px[size_t(y) * w + x]; }
-};
+using Bmp = common::Image;
 
 std::string slurp(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);
@@ -34,24 +32,10 @@ std::string slurp(const fs::path& p) {
     return s.str();
 }
 
+// The game reads bottom-up bitmaps: a top-down one (negative height) is refused here.
 bool bmp_read(const fs::path& path, Bmp* out) {
-    std::string d = slurp(path);
-    if (d.size() < 54 || d[0] != 'B' || d[1] != 'M') return false;
-    auto u16 = [&](size_t at) { return uint32_t(uint8_t(d[at])) | uint32_t(uint8_t(d[at + 1])) << 8; };
-    auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
-    uint32_t off = u32(10);
-    int w = int(u32(18)), h = int(u32(22));
-    if (u16(28) != 24 || u32(30) != 0 || w <= 0 || h <= 0) return false;
-    size_t row = (size_t(w) * 3 + 3) & ~size_t(3);
-    if (d.size() < off + row * h) return false;
-    out->w = w;
-    out->h = h;
-    out->px.assign(size_t(w) * h, 0);
-    for (int y = 0; y < h; ++y) {
-        const unsigned char* p = reinterpret_cast<const unsigned char*>(d.data()) + off + row * (h - 1 - y);
-        for (int x = 0; x < w; ++x) out->px[size_t(y) * w + x] = uint32_t(p[3 * x + 2]) << 16 | uint32_t(p[3 * x + 1]) << 8 | p[3 * x];
-    }
-    return true;
+    std::vector<uint8_t> d;
+    return common::read_file(path.string(), d) && d.size() >= 54 && !(d[25] & 0x80) && common::bmp24_decode(d, *out);
 }
 
 const fs::path BMP_DIR = fs::path(KIVRA_DATA_DIR) / "BMP";

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "platform/piece_table.h"
+#include "tools/common/files.h"
 #include "tools/maps/castles.h"
 #include "tools/maps/image.h"
 #include "tools/maps/province_maps.h"
@@ -18,18 +19,6 @@ using namespace maps;
 namespace {
 
 std::string game_file(const std::string& rel) { return std::string(KIVRA_DATA_DIR) + "/" + rel; }
-
-bool read_all(const std::string& path, std::vector<uint8_t>& out) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    std::fseek(f, 0, SEEK_END);
-    long n = std::ftell(f);
-    std::fseek(f, 0, SEEK_SET);
-    out.resize(n > 0 ? size_t(n) : 0);
-    bool ok = n >= 0 && std::fread(out.data(), 1, out.size(), f) == out.size();
-    std::fclose(f);
-    return ok;
-}
 
 // The header of a 24-bit BMP: its width and height, and whether the file holds all rows.
 bool bmp_header(const std::string& path, int& w, int& h) {
@@ -49,7 +38,7 @@ bool bmp_header(const std::string& path, int& w, int& h) {
 
 bool read_bmp(const std::string& path, Image& img) {
     std::vector<uint8_t> b;
-    return read_all(path, b) && bmp24_decode(b, img);
+    return common::read_file(path, b) && bmp24_decode(b, img);
 }
 
 unsigned word(const std::vector<uint8_t>& b, size_t at) { return unsigned(b[at]) | unsigned(b[at + 1]) << 8; }
@@ -73,7 +62,7 @@ protected:
         const std::string src = KIVRA_SOURCE_DIR;
         inputs = provinces_load(src + "/data/provinces.tsv", prov, err) &&
                  castles_load(src + "/data/castles.tsv", prov, *castles, err);
-        read_all(game_file("zen.bin"), zen);
+        common::read_file(game_file("zen.bin"), zen);
     }
     void SetUp() override {
         if (!inputs) GTEST_SKIP() << "the scenario's province and castle tables are not there yet";
@@ -204,11 +193,11 @@ TEST_F(GeneratedMaps, VariantSheetsAreKeyedExactlyOutsideThePieces) {
 
 TEST_F(GeneratedMaps, PositionFileAgreesWithTheCastlesAndTheirRoads) {
     std::vector<uint8_t> pos;
-    ASSERT_TRUE(read_all(game_file("s__pos21.bin"), pos));
+    ASSERT_TRUE(common::read_file(game_file("s__pos21.bin"), pos));
     ASSERT_EQ(pos.size(), 57888u);
     // The compiled scenario, when there, must agree with the table the maps were made from.
     std::vector<uint8_t> siro;
-    bool compiled = read_all(game_file("new.dat/siro21.bin"), siro) && siro.size() >= 400 * 56;
+    bool compiled = common::read_file(game_file("new.dat/siro21.bin"), siro) && siro.size() >= 400 * 56;
     std::set<int> listed;
     for (int k = 0; k < KUNI_COUNT; ++k) {
         const size_t base = size_t(k) * 864;
@@ -279,7 +268,7 @@ TEST_F(GeneratedMaps, PositionFileAgreesWithTheCastlesAndTheirRoads) {
 // A label stands on the map's edge, on the side facing the province its road leads to.
 TEST_F(GeneratedMaps, RouteLabelsStandOnTheEdgeFacingTheirProvince) {
     std::vector<uint8_t> pos;
-    ASSERT_TRUE(read_all(game_file("s__pos21.bin"), pos));
+    ASSERT_TRUE(common::read_file(game_file("s__pos21.bin"), pos));
     ASSERT_EQ(pos.size(), 57888u);
     double cx[KUNI_COUNT] = {}, cy[KUNI_COUNT] = {}, n[KUNI_COUNT] = {};
     for (int x = 0; x < 640; ++x)
