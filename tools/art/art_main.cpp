@@ -118,5 +118,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kivra_artgen: cannot write %s\n", argv[2]);
         return 1;
     }
+    common::fonts_release();
     return 0;
 }

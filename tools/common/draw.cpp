@@ -1,5 +1,8 @@
 #include "tools/common/draw.h"
 
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -11,6 +14,12 @@ const char* const FONT_GYOUSHO = "KouzanBrushFontGyousyo";
 const char* const FONT_KOUZAN_T = "AoyagiKouzanFontT";
 const char* const FONT_SOSEKI = "AoyagiSosekiFont2";
 const char* const FONT_MINCHO = "IPAMincho";
+
+void fonts_release() {
+    pango_cairo_font_map_set_default(nullptr);
+    cairo_debug_reset_static_data();
+    FcFini();
+}
 
 Canvas::Canvas(int w_, int h_) : w(w_), h(h_) {
     surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);

@@ -30,6 +30,10 @@ extern const char* const FONT_KOUZAN_T;  // brush with a scholar's hand
 extern const char* const FONT_SOSEKI;    // soft brush
 extern const char* const FONT_MINCHO;    // formal text
 
+// At the end of a run: drops the caches Pango, Cairo and fontconfig keep for the whole process,
+// so a leak checker reports only what the generator itself left behind.
+void fonts_release();
+
 // A Cairo image surface (ARGB32) with its context, freed together.
 struct Canvas {
     int w, h;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "tools/common/draw.h"
 #include "tools/common/files.h"
 #include "tools/maps/contact.h"
 #include "tools/maps/national.h"
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
         if (k == 24 || k == 57) shown.push_back(province_preview(storm, prov, castles, layouts->kuni[k]));
     }
     if (!sheet.empty()) ok = contact_sheet(sheet, picture, variant_sheet(*nat, 0), shown) && ok;
+    common::fonts_release();
     if (!ok) { std::fprintf(stderr, "kivra_mapgen: writing under %s failed\n", out.c_str()); return 1; }
     return 0;
 }

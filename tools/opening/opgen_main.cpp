@@ -4,6 +4,7 @@
 #include <string>
 
 #include "op_art.h"
+#include "tools/common/draw.h"
 
 int main(int argc, char** argv)
 {
@@ -14,5 +15,7 @@ int main(int argc, char** argv)
     std::string dir = argv[1];
     if (dir.empty() || dir.back() != '/')
         dir += '/';
-    return op::write_all_pictures(dir) ? 0 : 1;
+    bool ok = op::write_all_pictures(dir);
+    common::fonts_release();
+    return ok ? 0 : 1;
 }
