@@ -1,5 +1,7 @@
 // Running the real game program from a test: arguments, captured output, exit status.
 #pragma once
+#include "platform/backend/bk_video.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -76,6 +78,38 @@ struct Process {
         return r;
     }
 };
+
+// A screenshot written by a run, read back for pixel probes.
+struct Png {
+    std::vector<uint32_t> px = std::vector<uint32_t>(640 * 480);
+    int w = 0, h = 0;
+    bool load(const std::string& path) { return bk::png_read(path.c_str(), px.data(), (long)px.size(), &w, &h); }
+    uint32_t at(int x, int y) const { return px[(size_t)y * w + x]; }
+};
+
+// True when the folder holds generated game data (a scenario and the national map).
+inline bool has_game_data(const std::string& data) {
+    namespace fs = std::filesystem;
+    return fs::exists(fs::path(data) / "new.dat" / "busyo21.bin") && fs::exists(fs::path(data) / "zen.bin");
+}
+
+// A program directory for runs over the generated data: read-only data is linked, and what a
+// run writes (slots, the scenario's completion mark) is copied, so nothing reaches the
+// build's game directory. Programs, settings, locks and snapshots are left out.
+inline void game_dir_from_data(const std::string& data, const std::string& dir) {
+    namespace fs = std::filesystem;
+    fs::create_directories(dir);
+    for (const auto& e : fs::directory_iterator(data)) {
+        std::string name = e.path().filename();
+        if (name == "kivra_vlt" || name == "vlt_op.bin" || name == "vlt.ini" ||
+            name.find(".lock") != std::string::npos || name == "ph_data")
+            continue;
+        if (name.rfind("log", 0) == 0 || name == "new.dat")
+            fs::copy(e.path(), fs::path(dir) / name, fs::copy_options::recursive);
+        else
+            fs::create_symlink(e.path(), fs::path(dir) / name);
+    }
+}
 
 inline Run run(const std::vector<std::string>& args, const std::string& scratch, int timeout_ms = 30000) {
     Process p;

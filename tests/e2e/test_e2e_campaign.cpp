@@ -47,28 +47,14 @@ protected:
     std::string dir, scratch;
 
     void SetUp() override {
-        fs::path data = KIVRA_DATA_DIR;
-        if (!fs::exists(data / "new.dat" / "busyo21.bin") || !fs::exists(data / "zen.bin"))
-            GTEST_SKIP() << "no generated game data in " << data;
+        if (!e2e::has_game_data(KIVRA_DATA_DIR)) GTEST_SKIP() << "no generated game data in " << KIVRA_DATA_DIR;
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         scratch = (fs::temp_directory_path() /
                    ("kivra_e2e_campaign_" + std::string(info->name()) + "_" + std::to_string(::getpid())))
                       .string();
         fs::remove_all(scratch);
         dir = scratch + "/game";
-        fs::create_directories(dir);
-        // Read-only data is linked; what a run writes (slots, snapshots, the scenario's
-        // completion mark) is copied so nothing reaches the build's game directory.
-        for (const auto& e : fs::directory_iterator(data)) {
-            std::string name = e.path().filename();
-            if (name == "kivra_vlt" || name == "vlt_op.bin" || name == "vlt.ini" || name.find(".lock") != std::string::npos ||
-                name == "ph_data")
-                continue;
-            if (name.rfind("log", 0) == 0 || name == "new.dat")
-                fs::copy(e.path(), fs::path(dir) / name, fs::copy_options::recursive);
-            else
-                fs::create_symlink(e.path(), fs::path(dir) / name);
-        }
+        e2e::game_dir_from_data(KIVRA_DATA_DIR, dir);
     }
     void TearDown() override {
         // KIVRA_E2E_KEEP keeps a run's directory for a look at its pictures and saves.

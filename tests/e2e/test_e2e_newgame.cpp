@@ -15,12 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Png {
-    std::vector<uint32_t> px = std::vector<uint32_t>(640 * 480);
-    int w = 0, h = 0;
-    bool load(const std::string& path) { return bk::png_read(path.c_str(), px.data(), (long)px.size(), &w, &h); }
-    uint32_t at(int x, int y) const { return px[(size_t)y * w + x]; }
-};
+using e2e::Png;
 
 int red(uint32_t c) { return (int)(c >> 16) & 255; }
 int green(uint32_t c) { return (int)(c >> 8) & 255; }
@@ -29,24 +24,11 @@ class NewGame : public ::testing::Test {
 protected:
     std::string dir, scratch;
     void SetUp() override {
-        fs::path data = KIVRA_DATA_DIR;
-        if (!fs::exists(data / "new.dat" / "busyo21.bin") || !fs::exists(data / "zen.bin"))
-            GTEST_SKIP() << "no generated game data in " << data;
+        if (!e2e::has_game_data(KIVRA_DATA_DIR)) GTEST_SKIP() << "no generated game data in " << KIVRA_DATA_DIR;
         scratch = (fs::temp_directory_path() / ("kivra_e2e_newgame_" + std::to_string(::getpid()))).string();
         fs::remove_all(scratch);
         dir = scratch + "/game";
-        fs::create_directories(dir);
-        // Read-only data is linked; the slots are copied so nothing the run writes reaches
-        // the build's game directory.
-        for (const auto& e : fs::directory_iterator(data)) {
-            std::string name = e.path().filename();
-            if (name == "kivra_vlt" || name == "vlt_op.bin" || name == "vlt.ini" || name.find(".lock") != std::string::npos)
-                continue;
-            if (name.rfind("log", 0) == 0 || name == "ph_data")
-                fs::copy(e.path(), fs::path(dir) / name, fs::copy_options::recursive);
-            else
-                fs::create_symlink(e.path(), fs::path(dir) / name);
-        }
+        e2e::game_dir_from_data(KIVRA_DATA_DIR, dir);
     }
     void TearDown() override {
         if (!scratch.empty()) fs::remove_all(scratch);

@@ -26,12 +26,7 @@ namespace {
 constexpr uint32_t kTitleBar = 0x2B3A67;  // the dialog's title bar
 constexpr uint32_t kButtonFace = 0xD8CDB2;
 
-struct Png {
-    std::vector<uint32_t> px = std::vector<uint32_t>(640 * 480);
-    int w = 0, h = 0;
-    bool load(const std::string& path) { return bk::png_read(path.c_str(), px.data(), (long)px.size(), &w, &h); }
-    uint32_t at(int x, int y) const { return px[(size_t)y * w + x]; }
-};
+using e2e::Png;
 
 struct Rect {
     int x0, y0, x1, y1;
