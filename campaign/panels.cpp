@@ -273,8 +273,9 @@ void map_screen_draw() {
     castle_panel_values(1);
     house_panel_frame();
     house_panel_values(1);
+    // The command bar's frame; its icon is left out on this screen, since the message bar
+    // covers that place and would leave only slivers of it.
     panel_cells(0, 90, 60, 100, style());
-    icon_button(1, 91, 0, 40);
     panel_cells(69, 90, 80, 100, style());
     screen_changed_set();
 }
