@@ -147,6 +147,18 @@ void panels_show_first_spring() {
     game.season = s;
 }
 
+void new_game_start_message() {
+    uint8_t h = game.player_house, k = game.cur_kuni;
+    if (h >= HOUSE_COUNT || k >= KUNI_COUNT) return;
+    char name[16], kb[9], buf[96];
+    busyo_full_name(daimyo[h].head, name);
+    const char* kn = kuni[k].name;
+    while (*kn == ' ') ++kn;
+    std::snprintf(kb, sizeof kb, "%.8s", kn);
+    std::snprintf(buf, sizeof buf, sj("%s国の%sで始めます。"), kb, name);
+    message_show(buf, 7);
+}
+
 void new_game_confirm(uint8_t h) {
     game.player_house = h;
     daimyo[h].cp = 0;
@@ -241,14 +253,7 @@ bool new_game_select() {
         panels_show_first_spring();
         for (int i = 0; i < KUNI_COUNT; ++i) kuni_paint(i, 7, 7);
         kuni_paint(k, 2, 2);
-        char name[16], buf[96];
-        busyo_full_name(daimyo[h].head, name);
-        const char* kn = kuni[k].name;
-        while (*kn == ' ') ++kn;
-        char kb[9];
-        std::snprintf(kb, sizeof kb, "%.8s", kn);
-        std::snprintf(buf, sizeof buf, sj("%s国の%sで始めます。"), kb, name);
-        message_show(buf, 7);
+        new_game_start_message();
         wait_set(100);
         step_end();
         return true;

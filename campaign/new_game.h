@@ -13,5 +13,7 @@ int house_picker(const uint8_t* houses, int count);
 bool new_game_select();
 // All panels redrawn showing spring 1551 (the date the first update will set).
 void panels_show_first_spring();
+// "%s国の%sで始めます。" for the player's house and the current province.
+void new_game_start_message();
 // Confirm house h for a new game at once (the harness's --new-game).
 void new_game_confirm(uint8_t house);

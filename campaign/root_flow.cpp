@@ -49,18 +49,6 @@ void harness_new_game(uint8_t h) {
     new_game_confirm(h);
 }
 
-void start_message() {
-    uint8_t h = game.player_house, k = game.cur_kuni;
-    if (h >= HOUSE_COUNT || k >= KUNI_COUNT) return;
-    char name[16], kb[9], buf[96];
-    busyo_full_name(daimyo[h].head, name);
-    const char* kn = kuni[k].name;
-    while (*kn == ' ') ++kn;
-    std::snprintf(kb, sizeof kb, "%.8s", kn);
-    std::snprintf(buf, sizeof buf, sj("%s国の%sで始めます。"), kb, name);
-    message_show(buf, 7);
-}
-
 // The title menu: load a slot, start a new game or quit.
 bool title_menu() {
     if (step_end_pending()) return false;
@@ -268,7 +256,7 @@ void root_flow() {
             game.phase_fresh = 1;
             panels_show_first_spring();
             kuni_paint(game.cur_kuni, 2, 2);
-            start_message();
+            new_game_start_message();
             autoplay_from_harness();
             // As after a house chosen on the map: the player reads where the game begins.
             if (!unattended()) {

@@ -3,6 +3,7 @@
 // reached from a prepared save.
 #include "platform/backend/bk_video.h"
 #include "runtime/files.h"
+#include "runtime/random.h"
 #include "tests/e2e/run_game.h"
 #include "world/bookkeeping.h"
 #include "world/invariants.h"
@@ -85,6 +86,8 @@ protected:
         program_dir_set(dir.c_str());
         game.phase_fresh = 1;
         world_new_game(false);
+        // The scenario load seeds from the clock; a prepared slot must play the same every run.
+        rand_seed_set(20260101u);
         for (int i = 0; i < HOUSE_COUNT; ++i) game.house_order[i] = (uint8_t)i;
         for (int i = 0; i < DOKU_COUNT; ++i) game.doku_order[i] = (uint8_t)i;
         event_lists_resolve();
