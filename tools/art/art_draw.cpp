@@ -58,6 +58,25 @@ double text(cairo_t* cr, const char* utf8, const char* family, double px, double
     return w;
 }
 
+void glyph_centred(cairo_t* cr, const char* utf8, const char* family, double px, double cx, double cy,
+                   uint32_t c, double thicken) {
+    PangoLayout* layout = make_layout(cr, utf8, family, px, false);
+    PangoRectangle ink, logical;
+    pango_layout_get_extents(layout, &ink, &logical);
+    double s = 1.0 / PANGO_SCALE;
+    rgb(cr, c);
+    cairo_move_to(cr, cx - (ink.x + ink.width / 2.0) * s, cy - (ink.y + ink.height / 2.0) * s);
+    pango_cairo_layout_path(cr, layout);
+    cairo_fill_preserve(cr);
+    if (thicken > 0) {
+        cairo_set_line_width(cr, thicken);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke(cr);
+    }
+    cairo_new_path(cr);
+    g_object_unref(layout);
+}
+
 void text_outlined(cairo_t* cr, const char* utf8, const char* family, double px, double x, double y,
                    uint32_t fill, uint32_t edge, double edge_w, double align) {
     PangoLayout* layout = make_layout(cr, utf8, family, px, false);

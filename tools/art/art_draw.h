@@ -37,6 +37,10 @@ struct Rng {
 // width drawn. `weight_px` is the pixel size of the font.
 double text(cairo_t* cr, const char* utf8, const char* family, double px, double x, double y,
             uint32_t c, double align = 0.0, bool bold = false);
+// A single character whose drawn strokes (not its line box) are centred on (cx, cy); `thicken`
+// widens every stroke by that many pixels (a brush character stays legible when drawn tiny).
+void glyph_centred(cairo_t* cr, const char* utf8, const char* family, double px, double cx, double cy,
+                   uint32_t c, double thicken = 0.0);
 // Upright column, one character every `step` pixels, centred on x.
 void text_column(cairo_t* cr, const char* utf8, const char* family, double px, double x, double y,
                  double step, uint32_t c);

@@ -15,6 +15,7 @@ using common::surface_from_image;
 constexpr uint32_t KEY_WHITE = 0xFFFFFF;
 constexpr uint32_t KEY_GREY = 0x777777;
 constexpr uint32_t KEY_BLUE = 0x0000FF;
+constexpr uint32_t KEY_MAGENTA = 0xFF00FF;  // the window icon's
 
 // Opaque copy of a canvas; any transparency is laid over `under`.
 Image image_opaque(const Canvas& c, uint32_t under = 0xFFFFFF);

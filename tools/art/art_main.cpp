@@ -3,7 +3,7 @@
 //
 // File names follow exactly what the game asks for: sheets are loaded as "BMP\\<name>" + ".bmp",
 // so they are written <name>.bmp; pictures are loaded as "BMP\\%s.BMP", so they are written
-// <name>.BMP (UTF-8 on disk for the two siege titles).
+// <name>.BMP (UTF-8 on disk for the two siege titles). The window icon is read as "BMP\\icon.bmp".
 #include "tools/art/art_draw.h"
 #include "tools/art/art_sheets.h"
 
@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
     sheets.push_back({"senzyou", sheet_senzyou()});
     sheets.push_back({"endmak", endmak});
     std::vector<Picture> pictures = pictures_all(endmak);
+    Image icon = window_icon();
 
     std::vector<Named> all;
     bool ok = true;
@@ -110,6 +111,8 @@ int main(int argc, char** argv) {
         ok = common::write_file(dir + "/" + file, common::bmp24_encode(p.img)) && ok;
         all.push_back({file, &p.img});
     }
+    ok = common::write_file(dir + "/icon.bmp", common::bmp24_encode(icon)) && ok;
+    all.push_back({"icon.bmp", &icon});
     if (!ok) {
         std::fprintf(stderr, "kivra_artgen: cannot write into %s\n", dir.c_str());
         return 1;

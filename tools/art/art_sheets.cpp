@@ -1,5 +1,5 @@
 // The small sprite sheets: pointer, castle symbols and bases, flags, panel tiles, province
-// patterns, army pieces, chart axes, battlefields and the scroll banner.
+// patterns, army pieces, chart axes, battlefields, the scroll banner and the window icon.
 #include "tools/art/art_draw.h"
 #include "tools/art/art_sheets.h"
 
@@ -605,6 +605,41 @@ void scroll_banner_onto(Image& page, const Image& endmak, int x, int y) {
     piece(3, 464, 9999);
     if (x <= 456) piece(1, x + 32, 487);
     piece(0, x, 9999);
+}
+
+}  // namespace art
+
+namespace art {
+
+// The window icon: the house seal, 平 left in the paper by the carver's knife on a vermilion
+// block with a sumi rim, so it reads on light and dark task bars alike. Cut at half coverage like
+// every keyed sprite: the desktop shows no magenta fringe around it.
+Image window_icon() {
+    Canvas c(32, 32);
+    cairo_t* cr = c.cr;
+    auto seal_path = [&](double inset) {
+        double x0 = 1 + inset, y0 = 1 + inset, x1 = 31 - inset, y1 = 31 - inset, r = 4.5 - inset * 0.5;
+        cairo_new_path(cr);
+        cairo_arc(cr, x1 - r, y0 + r, r, -M_PI / 2, 0);
+        cairo_arc(cr, x1 - r, y1 - r, r, 0, M_PI / 2);
+        cairo_arc(cr, x0 + r, y1 - r, r, M_PI / 2, M_PI);
+        cairo_arc(cr, x0 + r, y0 + r, r, M_PI, 3 * M_PI / 2);
+        cairo_close_path(cr);
+    };
+    seal_path(0);
+    rgb(cr, pal::INK);
+    cairo_fill(cr);
+    // the inked block: lighter where the stamp pressed hardest
+    seal_path(1.4);
+    cairo_pattern_t* g = cairo_pattern_create_linear(4, 3, 28, 29);
+    gradient_stop(g, 0, pal::VERM_L);
+    gradient_stop(g, 0.45, pal::VERM);
+    gradient_stop(g, 1, pal::VERM_D);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+    glyph_centred(cr, "平", FONT_BRUSH, 31, 16, 16.5, pal::PAPER, 1.2);
+    return image_keyed(c, KEY_MAGENTA);
 }
 
 }  // namespace art

@@ -20,6 +20,8 @@ Image sheet_tate();
 Image sheet_yoko();
 Image sheet_senzyou();
 Image sheet_endmak();
+// The window icon, 32 x 32 on the magenta key.
+Image window_icon();
 
 // The hanging-scroll banner composed onto a picture the way the game draws it at (x, y).
 void scroll_banner_onto(Image& page, const Image& endmak, int x, int y);

@@ -17,6 +17,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -352,6 +353,30 @@ TEST(ArtTiles, FrameStylesAreDistinctTextures) {
             }
 }
 
+// The window icon: what the program accepts (at most 64 x 64) and a desktop shows cleanly.
+TEST(ArtIcon, WindowIconIsAKeyedSealWithoutFringe) {
+    constexpr uint32_t MAGENTA = 0xFF00FF;
+    Bmp b;
+    ASSERT_TRUE(bmp_read(BMP_DIR / "icon.bmp", &b));
+    ASSERT_EQ(b.w, 32);
+    ASSERT_EQ(b.h, 32);
+    for (auto [x, y] : {std::pair{0, 0}, {31, 0}, {0, 31}, {31, 31}}) EXPECT_EQ(b.at(x, y), MAGENTA) << x << "," << y;
+    int opaque = 0, fringe = 0;
+    std::set<uint32_t> colours;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            uint32_t v = b.at(x, y);
+            opaque += v != MAGENTA;
+            fringe += near_key(v, MAGENTA);
+            colours.insert(v);
+        }
+    EXPECT_GE(opaque, 32 * 32 / 2) << "the icon is too slight to read at its size";
+    EXPECT_LT(opaque, 32 * 32) << "the icon has no transparent surround";
+    EXPECT_EQ(fringe, 0) << "pixels close to magenta would show as a pink halo";
+    EXPECT_GE(colours.size(), 8u) << "the icon is a flat block";
+    EXPECT_EQ(enclosed_key_pixels(b, 0, 0, 32, 32, MAGENTA), 0) << "see-through holes";
+}
+
 #ifdef KIVRA_ARTGEN
 TEST(ArtGenerator, SecondRunWritesTheSameBytes) {
     fs::path dir = fs::temp_directory_path() / ("kivra_art_" + std::to_string(::getpid()));
@@ -365,7 +390,7 @@ TEST(ArtGenerator, SecondRunWritesTheSameBytes) {
         EXPECT_TRUE(slurp(mine) == slurp(e.path())) << e.path().filename() << " differs between runs";
         ++files;
     }
-    EXPECT_EQ(files, 14 + 14 + 19);
+    EXPECT_EQ(files, 14 + 14 + 19 + 1);  // sheets, pictures, event pictures, the window icon
     fs::remove_all(dir);
 }
 #endif
