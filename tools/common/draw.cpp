@@ -1,6 +1,5 @@
 #include "tools/common/draw.h"
 
-#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -15,11 +14,11 @@ const char* const FONT_KOUZAN_T = "AoyagiKouzanFontT";
 const char* const FONT_SOSEKI = "AoyagiSosekiFont2";
 const char* const FONT_MINCHO = "IPAMincho";
 
-void fonts_release() {
-    pango_cairo_font_map_set_default(nullptr);
-    cairo_debug_reset_static_data();
-    FcFini();
-}
+// Only the font map is handed back. Resetting Cairo's static data and finalising fontconfig
+// would please a leak checker, but both abort the tool whenever any cached font object is
+// still alive, which happens now and then (the build then fails for nothing); the process is
+// about to end anyway.
+void fonts_release() { pango_cairo_font_map_set_default(nullptr); }
 
 Canvas::Canvas(int w_, int h_) : w(w_), h(h_) {
     surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);

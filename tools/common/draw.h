@@ -30,8 +30,7 @@ extern const char* const FONT_KOUZAN_T;  // brush with a scholar's hand
 extern const char* const FONT_SOSEKI;    // soft brush
 extern const char* const FONT_MINCHO;    // formal text
 
-// At the end of a run: drops the caches Pango, Cairo and fontconfig keep for the whole process,
-// so a leak checker reports only what the generator itself left behind.
+// At the end of a run: hands back Pango's default font map.
 void fonts_release();
 
 // A Cairo image surface (ARGB32) with its context, freed together.
