@@ -19,21 +19,26 @@ int row_at(const ListView& v, int x, int y) {
     return *v.top + i;
 }
 
-void draw_marks(const ListView& v) {
+// A mark's cells are cleared only where a mark stood: a list that never scrolls leaves
+// whatever the screen drew there (a header, a frame line) untouched.
+void draw_marks(ListView& v) {
     int y = v.row2 - 5;
-    fill_cells(v.col2, y, v.col2 + 2, y + 4, 0);
-    fill_cells(v.col2 + 10, y, v.col2 + 12, y + 4, 0);
+    if (v.marks_drawn & 1) fill_cells(v.col2, y, v.col2 + 2, y + 4, 0);
+    if (v.marks_drawn & 2) fill_cells(v.col2 + 10, y, v.col2 + 12, y + 4, 0);
+    v.marks_drawn = 0;
     wheel_down_spot[0] = wheel_down_spot[1] = -1;
     wheel_up_spot[0] = wheel_up_spot[1] = -1;
     if (marks_down(v)) {
         text_at(v.col2, y, 7, sj("▼"), 1);
         wheel_down_spot[0] = 8 * v.col2;
         wheel_down_spot[1] = 4 * v.row2 - 20;
+        v.marks_drawn |= 1;
     }
     if (marks_up(v)) {
         text_at(v.col2 + 10, y, 7, sj("▲"), 1);
         wheel_up_spot[0] = 8 * v.col2 + 80;
         wheel_up_spot[1] = 4 * v.row2 - 20;
+        v.marks_drawn |= 2;
     }
 }
 

@@ -26,6 +26,7 @@ struct ListView {
     int highlight;         // fill colour of the cursor row
     // An extra button that ends the widget with LIST_SPECIAL (icon at the pixel place), or -1.
     int special_icon, special_x, special_y;
+    int marks_drawn = 0;   // bit 0 "▼", bit 1 "▲" on the page now (only those are cleared)
 };
 
 // A step-machine level: LIST_RUNNING until the player chooses or cancels.

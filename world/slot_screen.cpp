@@ -77,7 +77,7 @@ int slot_screen(int mode) {
         g_top = 0;
         g_cursor = (slot_last_chosen >= 1 && slot_last_chosen <= SLOT_COUNT) ? slot_last_chosen - 1 : 0;
         g_view = ListView{LIST_COL, LIST_ROW, &g_top, rows, rows, &g_cursor, kSpans, 1, 5, g_rows,
-                          70, LIST_ROW, 99, 1, mode == SLOT_LOAD ? ICON_QUIT : -1, QUIT_X, QUIT_Y};
+                          70, LIST_ROW, 99, 1, mode == SLOT_LOAD ? ICON_QUIT : -1, QUIT_X, QUIT_Y, 0};
     }
     if (step_get() == 1) {
         step_enter();
