@@ -1,5 +1,6 @@
 #include "campaign/new_game.h"
 
+#include "campaign/names.h"
 #include "campaign/panels.h"
 #include "platform/display.h"
 #include "platform/input.h"
@@ -55,7 +56,8 @@ bool button_rect(int count, int i, int* x0, int* y0, int* x1, int* y1) {
     return true;
 }
 
-// The label of a house on the chooser: the coded four-kanji family names are spelled out.
+// The label of a house on the chooser. Our text drawing shows the coded four-kanji family
+// names as their glyphs, so the family part is used as stored.
 void house_label(uint8_t h, char* out, size_t size) {
     char fam[8];
     busyo_family_name(daimyo[h].head, fam);
@@ -152,9 +154,7 @@ void new_game_start_message() {
     if (h >= HOUSE_COUNT || k >= KUNI_COUNT) return;
     char name[16], kb[9], buf[96];
     busyo_full_name(daimyo[h].head, name);
-    const char* kn = kuni[k].name;
-    while (*kn == ' ') ++kn;
-    std::snprintf(kb, sizeof kb, "%.8s", kn);
+    name_of_kuni(k, kb);
     std::snprintf(buf, sizeof buf, sj("%s国の%sで始めます。"), kb, name);
     message_show(buf, 7);
 }

@@ -1,5 +1,6 @@
 #include "campaign/panels.h"
 
+#include "campaign/names.h"
 #include "platform/display.h"
 #include "platform/map.h"
 #include "platform/sprites.h"
@@ -26,18 +27,6 @@ void copy_field(const char* src, int n, char* out) {
     int i = 0;
     for (; i < n && src[i]; ++i) out[i] = src[i];
     out[i] = 0;
-}
-
-// The province name without its leading blank.
-const char* kuni_name(uint8_t k, char* buf) {
-    if (k >= KUNI_COUNT) {
-        buf[0] = 0;
-        return buf;
-    }
-    copy_field(kuni[k].name, 8, buf);
-    const char* p = buf;
-    while (*p == ' ') ++p;
-    return p;
 }
 
 void value(int col, int row, int colour, const char* text) { text_at(col, row, colour, text, 1); }
@@ -350,7 +339,8 @@ void panel_target_kuni(uint8_t k, int flag) {
     label_row(4, 22, 22, 5, "");
     if (!flag || k >= KUNI_COUNT) return;
     char buf[48], nb[12];
-    std::snprintf(buf, sizeof buf, sj("%-6s国%3u万石"), kuni_name(k, nb), (unsigned)(kuni[k].koku / 10));
+    name_of_kuni(k, nb);
+    std::snprintf(buf, sizeof buf, sj("%-6s国%3u万石"), nb, (unsigned)(kuni[k].koku / 10));
     label_row(4, 22, 10, 5, buf);
     if (house_ok(kuni[k].ruler)) {
         char fam[8];

@@ -27,12 +27,15 @@ size_t copy_part(char* out, const uint8_t* src, size_t n) {
 
 }  // namespace
 
+void slot_line_empty(int slot, char* row, size_t size) {
+    std::snprintf(row, size, sj(" %2u  ------ －－ －－－－ －－－－－－－－－－－－ －－－－ -----------"),
+                  (unsigned)slot);
+}
+
 bool slot_line_from_image(int slot, const uint8_t* img, long n, char* row, size_t size) {
     if (!img || !row || size == 0) return false;
     if (system_image_is_empty(img, n)) {
-        std::snprintf(row, size,
-                      sj(" %2u  ------ －－ －－－－ －－－－－－－－－－－－ －－－－ -----------"),
-                      (unsigned)slot);
+        slot_line_empty(slot, row, size);
         return true;
     }
     // The row needs everything up to the season and phase bytes.

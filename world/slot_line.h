@@ -8,6 +8,8 @@
 bool slot_line(int slot, char* row, size_t size);
 // True when slot 1..5 holds a whole saved game (not missing, short or the empty marker).
 bool slot_has_game(int slot);
+// The row of an empty slot (the marker row).
+void slot_line_empty(int slot, char* row, size_t size);
 // The row of the live game, as it would be saved now into the slot.
 void slot_line_current(int slot, char* row, size_t size);
 // The row described by a system.bin image of n bytes; false when it holds too little.

@@ -43,9 +43,7 @@ void build_rows(int mode) {
     for (int s = 1; s <= SLOT_COUNT; ++s) {
         ListItem& it = g_rows[s - 1];
         char row[128];
-        if (!slot_line(s, row, sizeof row)) {
-            std::snprintf(row, sizeof row, sj(" %2u  ------ －－ －－－－ －－－－－－－－－－－－ －－－－ -----------"), (unsigned)s);
-        }
+        if (!slot_line(s, row, sizeof row)) slot_line_empty(s, row, sizeof row);
         set_text(it, row);
         it.colour = (uint8_t)((mode == SLOT_LOAD && !slot_has_game(s)) ? 15 : 7);
     }
