@@ -15,8 +15,23 @@ for p in $PKGS; do
 done
 [ -z "$missing" ] && exit 0
 
-echo "Installing system packages:$missing"
-if [ "$(id -u)" = 0 ]; then SUDO=""; else SUDO="sudo"; fi
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -q
-$SUDO apt-get install -y -q --no-install-recommends $missing
+echo "The game needs some Debian packages that are not installed yet: the compiler and CMake,"
+echo "SDL2 (window, input, sound), FluidSynth and a General MIDI soundfont (music), the Japanese"
+echo "fonts, Cairo and Pango (to draw the game's pictures at build time) and GoogleTest:"
+echo " $missing" | fold -s -w 96
+if [ "$(id -u)" = 0 ]; then
+    SUDO=""
+    echo "Installing them with apt-get ..."
+else
+    SUDO="sudo"
+    echo "Installing them with sudo apt-get (you may be asked for your password) ..."
+fi
+log="${TMPDIR:-/tmp}/kivra_vlt-packages.log"
+if $SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -q >"$log" 2>&1 &&
+   $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing >>"$log" 2>&1; then
+    echo "Packages installed (apt's output: $log)."
+else
+    echo "Installing the packages failed. The end of apt's output ($log):" >&2
+    tail -n 20 "$log" >&2
+    exit 1
+fi
