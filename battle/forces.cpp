@@ -135,7 +135,13 @@ void units_sort_by_lane() {
                     u[i] = u[j];
                     u[j] = t;
                 }
-        for (int j = 0; j < BATTLE_LANES; ++j) battle.lanes[s][j].unit = u[j].lane == j ? (uint8_t)j : NO_UNIT;
+        // Unit j stands in lane j whenever lanes 0..j are all taken; with a lane left
+        // empty the later lanes' units sit one place up and are found where they are.
+        for (int j = 0; j < BATTLE_LANES; ++j) {
+            battle.lanes[s][j].unit = NO_UNIT;
+            for (int k = BATTLE_UNITS - 1; k >= 0; --k)
+                if (u[k].lane == j) battle.lanes[s][j].unit = (uint8_t)k;
+        }
     }
 }
 
