@@ -124,7 +124,7 @@ Kuni g_no_kuni;
 
 struct Ctx {
     uint8_t h;        // the player's house (may be out of range: then d is the stand-in)
-    Daimyo& d;
+    const Daimyo& d;
     uint8_t k;        // cur_kuni (NO_KUNI when out of range)
     const Kuni& kn;
 };
@@ -134,6 +134,7 @@ Ctx context() {
     uint8_t k = game.cur_kuni < KUNI_COUNT ? game.cur_kuni : NO_KUNI;
     g_no_house = Daimyo{};
     g_no_house.head = NO_BUSYO;
+    for (uint16_t& m : g_no_house.members) m = NO_BUSYO;
     std::memset(g_no_house.allies, NO_HOUSE, sizeof g_no_house.allies);
     g_no_kuni = Kuni{};
     g_no_kuni.ruler = NO_HOUSE;
