@@ -18,3 +18,14 @@ bool move_possible(uint16_t g, uint16_t t, uint16_t o, bool need_room);
 bool target_ok(uint16_t g, uint16_t t, uint8_t cmd);
 // One of the castles joined to g's castle is a target for cmd.
 bool has_target(uint16_t g, uint8_t cmd);
+
+// The same target tests counting `selected` generals as already chosen for the order (the
+// checks count a general on his own as one).
+bool target_ok(uint16_t g, uint16_t t, uint8_t cmd, unsigned selected);
+bool has_target(uint16_t g, uint8_t cmd, unsigned selected);
+// Filled garrison entries of the castle (0 for none).
+int castle_garrison_filled(uint16_t castle);
+// Members of the player's house whose attack order is against the castle.
+int castle_ordered_against(uint16_t castle);
+// Castle t is one of the five route castles of castle `from`.
+bool castle_joined(uint16_t from, uint16_t t);

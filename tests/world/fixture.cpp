@@ -93,6 +93,19 @@ uint8_t fixture_general(uint16_t g, uint8_t h, uint16_t c, uint8_t soldiers) {
     return slot;
 }
 
+void fixture_route(uint16_t a, uint16_t b) {
+    for (auto& r : siro[a].route)
+        if (r == NO_SIRO) {
+            r = b;
+            return;
+        }
+}
+
+void fixture_link(uint16_t a, uint16_t b) {
+    fixture_route(a, b);
+    fixture_route(b, a);
+}
+
 // Provinces: 0 北近江 (castles 0..1), 1 南近江 (2..4), 2 " 加賀" (5), 3 " 越前" (6..7).
 // Houses 0 and 1; castle 4 and 7 independent. House 0 rules 北近江 and 加賀.
 void fixture_world() {
