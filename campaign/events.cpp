@@ -225,12 +225,14 @@ void ev_epidemic() {
         kuni[p].koku = scaled(kuni[p].koku, 80 - r(10));
         kuni[p].town = scaled(kuni[p].town, 75 - r(20));
     };
-    kuni_note(sj("%s国に疫病が発生しました"), k, 8, 60);
+    // Every message of the epidemic stands for the message wait like any other event's: the
+    // short pauses of 60 and 30 half-ticks flashed the spread past before it could be read.
+    kuni_note(sj("%s国に疫病が発生しました"), k, 8);
     strike(k);
     for (int i = 0; i < NEIGHBOR_COUNT; ++i) {
         uint8_t n = kuni[k].neighbors[i];
         if (n >= KUNI_COUNT || !chance_percent(50)) continue;
-        kuni_note(sj("%s国に伝染しました"), n, 8, 30, 7);
+        kuni_note(sj("%s国に伝染しました"), n, 8, NOTE_WAIT_MESSAGE, 7);
         strike(n);
     }
     for (int g = 0; g < BUSYO_COUNT; ++g) {
@@ -238,8 +240,7 @@ void ev_epidemic() {
         uint8_t p = siro_kuni(b.siro);
         if (p >= KUNI_COUNT || kuni[p].event != 8) continue;
         unsigned s = (unsigned)b.soldiers * (90 - r(20)) / 100u;
-        // A general who has soldiers keeps one at least; one without gains none.
-        if (s < 1 && b.soldiers > 0) s = 1;
+        if (s < 1) s = 1;
         b.soldiers = (uint8_t)s;
         if (b.muskets > b.soldiers) b.muskets = b.soldiers;
     }
@@ -529,7 +530,10 @@ void ev_clean_up() {
     allied_marks_recompute();
 }
 
-// Sub counter: 2 x routine, +1 while its messages are shown.
+// Sub counter: 2 x routine, +1 while its messages are shown. The message level is entered
+// on every odd sub, also when the queue is empty: it empties the queue before its end
+// becomes final a frame after the last wait, and only entering it again lets that end land
+// here instead of on the next routine's messages.
 bool event_chain() {
     if (step_end_pending()) return false;
     step_begin();
@@ -544,11 +548,9 @@ bool event_chain() {
             g_routines[i]();
             sub_next();
         }
-        if (notes_pending()) {
-            step_enter();
-            notes_play();
-            if (!step_leave()) return false;
-        }
+        step_enter();
+        notes_play();
+        if (!step_leave()) return false;
         sub_next();
     }
 }

@@ -159,9 +159,12 @@ void new_game_start_message() {
     message_show(buf, 7);
 }
 
+void (*joint_op_mark_hook)();
+
 void new_game_confirm(uint8_t h) {
     game.player_house = h;
     daimyo[h].cp = 0;
+    if (joint_op_mark_hook) joint_op_mark_hook();
     if (game.easy_mode) {
         daimyo[h].gold = GOLD_MAX;
         daimyo[h].prestige = PRESTIGE_MAX;
@@ -250,7 +253,10 @@ bool new_game_select() {
         }
         new_game_confirm(h);
         uint8_t k = game.cur_kuni;
+        // The whole screen takes the house's frames, and the pick's legend goes.
         panels_show_first_spring();
+        bottom_bars_draw();
+        map_legend_clear();
         for (int i = 0; i < KUNI_COUNT; ++i) kuni_paint(i, 7, 7);
         kuni_paint(k, 2, 2);
         new_game_start_message();

@@ -17,3 +17,6 @@ void panels_show_first_spring();
 void new_game_start_message();
 // Confirm house h for a new game at once (the harness's --new-game).
 void new_game_confirm(uint8_t house);
+// The independent forces' set-up for a new game (their joint-operation marks), run by
+// new_game_confirm once the house is set; registered at start-up by the independents.
+extern void (*joint_op_mark_hook)();

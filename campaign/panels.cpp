@@ -262,11 +262,20 @@ void map_screen_draw() {
     castle_panel_values(1);
     house_panel_frame();
     house_panel_values(1);
+    bottom_bars_draw();
+    screen_changed_set();
+}
+
+void bottom_bars_draw() {
     // The command bar's frame; its icon is left out on this screen, since the message bar
     // covers that place and would leave only slivers of it.
     panel_cells(0, 90, 60, 100, style());
     panel_cells(69, 90, 80, 100, style());
-    screen_changed_set();
+}
+
+void map_legend_clear() {
+    fill_cells(3, 33, 21, 47, 0);
+    picture_load(sj("全国地図"), 9280);
 }
 
 // ---- Panels of the command and information screens --------------------------------------
@@ -421,6 +430,8 @@ void busyo_row(uint16_t g, int kind, char* out) {
     else
         std::snprintf(out, 79, "%12s  %3u  %3u  %3u  %3u", name, a, l, (unsigned)b.soldiers, (unsigned)b.muskets);
 }
+
+const char* castle_rows_header() { return sj("   武将名     兵数 鉄砲 忠誠 俸禄"); }
 
 int castle_rows(uint16_t castle, int list, ListItem* rows) {
     int n = 0;

@@ -13,6 +13,12 @@ void busyo_full_name(uint16_t general, char* out);   // out: 13 bytes
 void busyo_family_name(uint16_t general, char* out); // out: 7 bytes
 
 void map_screen_draw();
+// The two bars at the bottom of the map screen in the current frame style (the message bar
+// is written over the left one afterwards).
+void bottom_bars_draw();
+// The legend box of the map screen taken away: the national map picture is put back over it
+// (every province is then plain and must be painted again).
+void map_legend_clear();
 void panels_refresh(int phase);
 void panels_refresh_all(int phase);
 
@@ -40,6 +46,8 @@ void busyo_row(uint16_t general, int kind, char* out);
 const char* busyo_row_header(int kind);
 // Up to six rows of a castle's garrison (list 0) or attackers (list 1); answers the rows used.
 int castle_rows(uint16_t castle, int list, ListItem* rows);
+// The header line above the castle rows.
+const char* castle_rows_header();
 // Rows of a province's generals for a list kind; generals[] receives each row's general.
 // `refused` (may be null) answers whether a row's general is refused for the command.
 int kuni_busyo_rows(uint8_t province, int kind, ListItem* rows, uint16_t* generals,

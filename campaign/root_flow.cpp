@@ -36,6 +36,13 @@ bool g_harness_start_used = false;
 
 void redraw_panels() { panels_refresh(game.phase); }
 
+// The national map screen lights the first phase box; a loaded game goes on in its saved
+// phase, and that box alone must be lit (each phase change redraws only the old and new box).
+void map_screen_show() {
+    map_screen_draw();
+    if (game.phase != KOUSIN) date_panel_phase(KOUSIN, game.phase);
+}
+
 // The harness's --new-game H: the scenario with house H confirmed, no clicks.
 void harness_new_game(uint8_t h) {
     world_new_game(false);
@@ -100,7 +107,7 @@ void setup() {
     }
     if (step_get() == 2) {
         event_lists_resolve();
-        map_screen_draw();
+        map_screen_show();
         step_end();
     }
 }
@@ -229,7 +236,7 @@ void game_over_step() {
     clear_screen();
     page_select(0, 0);
     clear_screen();
-    map_screen_draw();
+    map_screen_show();
     running = 1;
     step_goto(R_CHOOSE);
 }

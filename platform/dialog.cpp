@@ -138,6 +138,26 @@ int button_under(int x, int y) {
     return 0;
 }
 
+bool lead_byte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// Bytes of the next line of a text: up to the line break at `len`, but no wider than the
+// widest box leaves room for, broken between characters; a closing mark (。、) stays on
+// its line.
+size_t wrap_length(const char* s, size_t len) {
+    constexpr int kTextMaxW = PAGE_W - 16 - 64;
+    const unsigned char* u = reinterpret_cast<const unsigned char*>(s);
+    size_t i = 0;
+    int w = 0;
+    while (i < len) {
+        size_t n = lead_byte(u[i]) && i + 1 < len ? 2 : 1;
+        bool closing = n == 2 && u[i] == 0x81 && (u[i + 1] == 0x42 || u[i + 1] == 0x41);
+        if (w + 8 * (int)n > kTextMaxW && i > 0 && !closing) break;
+        w += 8 * (int)n;
+        i += n;
+    }
+    return i;
+}
+
 void restore_beneath() {
     std::memcpy(shown(), g_saved, sizeof g_saved);
     screen_changed_set();
@@ -152,12 +172,13 @@ void dialog_open(const char* title, const char* text, int buttons) {
     g_line_count = 0;
     const char* s = text ? text : "";
     while (g_line_count < kMaxLines) {
-        size_t len = std::strcspn(s, "\r\n");
+        size_t len = wrap_length(s, std::strcspn(s, "\r\n"));
         size_t keep = std::min(len, sizeof g_lines[0] - 1);
         std::memcpy(g_lines[g_line_count], s, keep);
         g_lines[g_line_count][keep] = 0;
         ++g_line_count;
         s += len;
+        if (*s == ' ') ++s;
         if (*s == '\r') ++s;
         if (*s == '\n') ++s;
         if (!*s) break;

@@ -84,6 +84,22 @@ void draw_castle_at(int X, int Y, uint16_t s, int state, int viewer) {
     }
 }
 
+}  // namespace
+
+void route_label_text(uint16_t key, char* out, int size) {
+    out[0] = 0;
+    if (key >= SIRO_COUNT) return;
+    if (route_label_castle) {
+        std::snprintf(out, size, "%.8s", siro[key].name);
+        return;
+    }
+    // The province name as stored: a two-character name keeps its leading blank ("至 加賀").
+    uint8_t k = siro_kuni(key);
+    std::snprintf(out, size, "%s%.8s", sj("至"), k < KUNI_COUNT ? kuni[k].name : "");
+}
+
+namespace {
+
 void draw_label(const PosLabel& l) {
     if (!castle_ok(l.key)) return;
     int X = MAP_ORIGIN_X + l.x, Y = MAP_ORIGIN_Y + l.y;
@@ -91,19 +107,7 @@ void draw_label(const PosLabel& l) {
     int w = l.vertical ? 16 : 64, h = l.vertical ? 64 : 16;
     fill_px(X, Y, X + w, Y + h, lit ? 6 : 1);
     char text[24];
-    if (route_label_castle) {
-        std::memcpy(text, siro[l.key].name, 8);
-        text[8] = 0;
-    } else {
-        uint8_t k = siro_kuni(l.key);
-        char name[9] = "";
-        if (k < KUNI_COUNT) {
-            const char* n = kuni[k].name;
-            while (*n == ' ') ++n;
-            std::snprintf(name, sizeof name, "%.8s", n);
-        }
-        std::snprintf(text, sizeof text, "%s%s", sj("至"), name);
-    }
+    route_label_text(l.key, text, sizeof text);
     if (l.vertical) {
         vertical_step = 16;
         text_vertical_px(text, X, Y, lit ? 0 : 7);

@@ -57,5 +57,8 @@ void siro_box(int viewer, uint16_t castle);
 uint16_t siro_at(int x, int y);
 uint16_t route_at(int x, int y);
 void route_label_toggle(uint16_t key);
+// The text of the route label of castle `key`: "至" and its province's name, or the castle's
+// name while route_label_castle is set.
+void route_label_text(uint16_t key, char* out, int size);
 // The picture name of a province map ("<name>_A", or the name in a snow or typhoon season).
 void kuni_map_picture_name(int kuni, char* out, int size, int* mode);

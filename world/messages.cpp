@@ -1,5 +1,6 @@
 #include "world/messages.h"
 
+#include "platform/display.h"
 #include "platform/input.h"
 #include "platform/map.h"
 #include "platform/widgets.h"
@@ -17,10 +18,38 @@ void message_show(const char* text, int colour) {
     if (!blank) log_line(text);
 }
 
+namespace {
+
+// The icons are 32 pixels high with a one-pixel shadow and reach below the message bar
+// into the frame under it: what lay beneath them is kept and put back when the question ends.
+constexpr int kIconCols[2] = {70, 75};
+constexpr int kIconRow = 92;
+constexpr int kIconPx = 33;
+uint32_t g_beneath[2][kIconPx * kIconPx];
+
+void icons_beneath(bool restore) {
+    uint32_t* page = draw_pixels();
+    if (!page) return;
+    for (int i = 0; i < 2; ++i)
+        for (int y = 0; y < kIconPx; ++y)
+            for (int x = 0; x < kIconPx; ++x) {
+                int py = kIconRow * CELL_H + y, px = kIconCols[i] * CELL_W + x;
+                if (py >= PAGE_H || px >= PAGE_W) continue;
+                uint32_t& saved = g_beneath[i][y * kIconPx + x];
+                uint32_t& shown = page[py * PAGE_W + px];
+                if (restore) shown = saved;
+                else saved = shown;
+            }
+    if (restore) screen_changed_set();
+}
+
+}  // namespace
+
 int yes_no(const char* text) {
     if (step_end_pending()) return -1;
     if (step_begin()) {
         message_show(text, 7);
+        icons_beneath(false);
         sub_set(0);
     }
     input_poll();
@@ -30,6 +59,7 @@ int yes_no(const char* text) {
     icon_button(75, 92, over_no ? 1 : 0, 83);
     if (mouse_buttons == 1 && (over_yes || over_no)) {
         click_reset();
+        icons_beneath(true);
         message_show(" ", 7);
         step_end();
         return over_yes ? 1 : 0;

@@ -4,8 +4,14 @@
 #include "campaign/autoplay.h"
 #include "campaign/event_notes.h"
 #include "campaign/events.h"
+#include "platform/display.h"
+#include "platform/text.h"
+#include "runtime/frame.h"
+#include "runtime/harness.h"
 #include "runtime/random.h"
 #include "runtime/sjis.h"
+#include "runtime/step.h"
+#include "tests/platform/sheet_fixture.h"
 #include "tests/world/fixture.h"
 #include "world/invariants.h"
 #include "world/queries.h"
@@ -13,7 +19,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -206,6 +217,27 @@ TEST_F(Events, TheCourtGivesTitlesByPrestige) {
     EXPECT_STREQ(title, (std::string(sj("加賀")) + sj("守護")).c_str());
 }
 
+TEST_F(Events, AnEpidemicLeavesEveryGeneralThereOneSoldierAtLeast) {
+    // Generals of 北近江 (castles 0 and 1) with few soldiers and a full musket count.
+    const uint8_t before[] = {0, 1, 2, 50};
+    const uint16_t gens[] = {10, 11, 12, 13};
+    for (int i = 0; i < 4; ++i) {
+        busyo[gens[i]].siro = (uint16_t)(i & 1);
+        busyo[gens[i]].soldiers = busyo[gens[i]].muskets = before[i];
+    }
+    for (int i = 0; i < 5000 && kuni[0].event != 8; ++i) ev_epidemic();
+    ASSERT_EQ(kuni[0].event, 8);
+    for (int i = 0; i < 4; ++i) {
+        const Busyo& b = busyo[gens[i]];
+        EXPECT_GE(b.soldiers, 1) << "had " << (int)before[i];
+        EXPECT_LE(b.soldiers, before[i] < 1 ? 1 : before[i]) << "had " << (int)before[i];
+        EXPECT_LE(b.muskets, b.soldiers) << "had " << (int)before[i];
+    }
+    // Its messages stand for the message wait like every other event's.
+    ASSERT_GT(notes_pending(), 0);
+    for (int n = 0; n < notes_pending(); ++n) EXPECT_EQ(note_at(n)->wait, NOTE_WAIT_MESSAGE) << n;
+}
+
 TEST_F(Events, TheCleanUpBringsProvincesBackIntoRange) {
     kuni[0].koku = 400;
     kuni[1].koku = 0;
@@ -216,6 +248,158 @@ TEST_F(Events, TheCleanUpBringsProvincesBackIntoRange) {
     EXPECT_EQ(kuni[1].town, 1);
     EXPECT_EQ(siro[2].allied_mark, 1);  // house 1 is the player's ally
     EXPECT_EQ(siro[0].allied_mark, 0);
+}
+
+
+// ---- The chain as the player meets it: every routine's messages, each with its wait ----------
+
+void (*const kChain[EVENT_ROUTINES])() = {
+    ev_famine,      ev_harvest,    ev_earthquake,      ev_forest_fire,      ev_rain_or_drought, ev_epidemic,
+    ev_typhoon,     ev_heavy_snow, ev_peasant_uprising, ev_religious_uprising, ev_mine,         ev_foreign_ship,
+    ev_court_envoy, ev_submission, ev_castle_building, ev_rebellion,        ev_clean_up,
+};
+
+// The texts of --log lines ("F<frame> <text>"), in order.
+std::vector<std::string> logged(const std::string& out) {
+    std::vector<std::string> v;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] == 'F' && line.find(' ') != std::string::npos) v.push_back(line.substr(line.find(' ') + 1));
+    return v;
+}
+
+int g_chain_done;
+
+// A root level that runs the chain once, with the root flow's prelude (waits, prompts).
+void chain_root() {
+    if (root_prelude()) return;
+    step_begin();
+    if (step_get() == 1) {
+        step_enter();
+        event_chain();
+        if (!step_leave()) return;
+        ++g_chain_done;
+        step_next();
+    }
+}
+
+class EventChain : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fixture::temp_dir("event_chain");
+        fixture::full_sheet_set(dir_);
+        ASSERT_TRUE(fixture::open_pages(dir_));
+        ASSERT_TRUE(sheets_load_all());
+        text_open();
+        harness.log = true;
+        message_wait = MESSAGE_WAIT_DEFAULT;
+    }
+    void TearDown() override {
+        harness.log = false;
+        display_close(true);
+    }
+    // The world of a case, the same on every call for one seed.
+    void world(const std::function<void()>& prepare, uint32_t seed) {
+        fixture_world();
+        notes_clear();
+        game.player_house = 0;
+        game.sound_on = 0;
+        auto_play = false;
+        saved_player = SAVED_PLAYER_NONE;
+        prepare();
+        event_lists_resolve();
+        rand_seed_set(seed);
+    }
+    // The routines alone: what each queues, as --log would print it, and which routines spoke.
+    std::vector<std::string> queued(std::vector<int>* speakers) {
+        testing::internal::CaptureStdout();
+        for (int i = 0; i < EVENT_ROUTINES; ++i) {
+            notes_clear();
+            kChain[i]();
+            if (notes_pending()) speakers->push_back(i);
+            for (int n = 0; n < notes_pending(); ++n) log_line(note_at(n)->text);
+        }
+        notes_clear();
+        return logged(testing::internal::GetCapturedStdout());
+    }
+    // The chain through the step machine, one timer tick per frame: what reaches the bar, and
+    // the frames each message stood.
+    std::vector<std::string> shown(std::vector<int>* frames) {
+        step_reset();
+        prompt_reset();
+        wait_ticks = 0;
+        g_chain_done = 0;
+        testing::internal::CaptureStdout();
+        int f = 0;
+        for (; f < 200000 && !g_chain_done; ++f) {
+            frame_count_set(f);
+            step_enter();
+            chain_root();
+            step_leave();
+            tick_callback();
+        }
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(g_chain_done, 1);
+        std::istringstream in(out);
+        int last = -1;
+        for (std::string line; std::getline(in, line);) {
+            if (line.empty() || line[0] != 'F') continue;
+            int at = std::atoi(line.c_str() + 1);
+            if (last >= 0) frames->push_back(at - last);
+            last = at;
+        }
+        if (last >= 0) frames->push_back(f - last);
+        return logged(out);
+    }
+    std::string dir_;
+};
+
+TEST_F(EventChain, EveryRoutineThatSpeaksIsHeardInOrderForItsWait) {
+    struct Case {
+        const char* name;
+        std::vector<int> routines;  // chain indexes that must speak in the chosen season
+        std::function<void()> prepare;
+    } cases[] = {
+        {"famine and snow", {0, 7}, [] {
+             game.season = WINTER;
+             for (int k = 0; k < 4; ++k) kuni[k].event = 6;
+         }},
+        {"epidemic and typhoon", {5, 6}, [] {
+             game.season = SUMMER;
+             for (int k = 0; k < 4; ++k) kuni[k].region = 9;  // 九州: the typhoon's likeliest
+             kuni[0].neighbors[0] = 1;
+         }},
+        {"foreign ship and court envoy", {11, 12}, [] {
+             game.season = SPRING;
+             game.year = 1600;
+             fixture_kuni(4, "和泉", 304, 304);
+             daimyo[0].level = 2;
+             daimyo[0].gold = 20000;
+             daimyo[0].koku = 500;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The first seed on which every routine of the case speaks.
+        uint32_t seed = 0;
+        std::vector<std::string> expect;
+        for (uint32_t s = 1; s < 5000 && !seed; ++s) {
+            world(c.prepare, s);
+            std::vector<int> speakers;
+            std::vector<std::string> q = queued(&speakers);
+            bool all = true;
+            for (int r : c.routines)
+                all &= std::find(speakers.begin(), speakers.end(), r) != speakers.end();
+            if (all) seed = s, expect = q;
+        }
+        ASSERT_NE(seed, 0u);
+        ASSERT_GE(expect.size(), 2u);
+        world(c.prepare, seed);
+        std::vector<int> frames;
+        EXPECT_EQ(shown(&frames), expect) << "seed " << seed;
+        // Each message stands for the whole message wait (150 half-ticks: 75 ticks).
+        for (size_t i = 0; i < frames.size(); ++i) EXPECT_GE(frames[i], 75) << "message " << i;
+    }
 }
 
 }  // namespace

@@ -117,6 +117,31 @@ TEST_F(Campaign, AutoPlayTurnsEverySeasonToTheEndOfTheAge) {
         for (int s = 0; s < 4 && !(y == until && s > 0); ++s)
             expect += std::to_string(y) + "年 " + names[s] + " になりました\n";
     EXPECT_EQ(seasons, expect);
+    // Snow falls on 東北 every winter, and the player is told each time.
+    {
+        std::istringstream in(r.out);
+        std::string winter;
+        int winters = 0, told = 0;
+        bool snow = false;
+        auto close = [&] {
+            if (winter.empty()) return;
+            ++winters;
+            if (snow) ++told;
+            else ADD_FAILURE() << "no snow message in " << winter;
+        };
+        for (std::string line; std::getline(in, line);) {
+            if (line.find(" になりました") != std::string::npos) {
+                close();
+                winter = line.find("冬 になりました") != std::string::npos ? line.substr(line.find(' ') + 1) : "";
+                snow = false;
+            } else if (line.find("東北地方に大雪が降りました") != std::string::npos) {
+                snow = true;
+            }
+        }
+        close();
+        EXPECT_EQ(winters, until - 1551);
+        EXPECT_EQ(told, winters);
+    }
     EXPECT_NE(r.out.find("【軍備】"), std::string::npos);
     EXPECT_NE(r.out.find("【合戦】"), std::string::npos);
     EXPECT_NE(r.out.find("軍備思考中（"), std::string::npos);
@@ -187,6 +212,30 @@ TEST_F(Campaign, AResumedSlotSkipsTheHousesBeforeThePlayer) {
     // The player's turn left its snapshots.
     EXPECT_TRUE(fs::exists(dir + "/ph_data/ephase/phase0.dat/busyo21.bin"));
     EXPECT_TRUE(fs::exists(dir + "/ph_data/ephase/phase.dat/system.bin"));
+}
+
+TEST_F(Campaign, ALoadedGameLightsItsSavedPhaseAlone) {
+    world_open();
+    world_close(1, 1560, SPRING, SEIRYAKU);
+    // The player's 政略 turn waits for a click; after it comes the 作戦 turn.
+    { std::ofstream(scratch + "/click.txt") << "12 click 320 200\n"; }
+    std::string seiryaku = scratch + "/seiryaku.png", sakusen = scratch + "/sakusen.png";
+    e2e::Run r = play({"--load-slot", "1", "--log", "--frames", "40", "--input", scratch + "/click.txt", "--shot",
+                       "8:" + seiryaku, "--shot", "38:" + sakusen},
+                      60000);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_NE(r.out.find("作戦の番です"), std::string::npos) << r.out;
+    struct Shot {
+        const std::string& path;
+        int lit;
+    } shots[] = {{seiryaku, SEIRYAKU}, {sakusen, SAKUSEN}};
+    for (const Shot& s : shots) {
+        e2e::Png png;
+        ASSERT_TRUE(png.load(s.path)) << s.path;
+        // The five phase boxes of the date panel: only the phase being played is red.
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(png.at(442 + 40 * i, 30) == 0xFF0000u, i == s.lit) << s.path << " box " << i;
+    }
 }
 
 TEST_F(Campaign, AnEventShowsItsPictureBesideTheDate) {

@@ -3,11 +3,13 @@
 #include "platform/display.h"
 #include "platform/input.h"
 #include "platform/sprites.h"
+#include "runtime/sjis.h"
 #include "sheet_fixture.h"
 #include "world/records.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -99,6 +101,28 @@ TEST_F(MapRenderer, EndMarkerStopsTheListsAndBadCastlesAreIgnored) {
     kuni_map_draw(0);
     EXPECT_EQ(siro_at(210, 160), 0xFFFF);
     EXPECT_EQ(siro_at(5, 55), 0xFFFF);
+}
+
+TEST_F(MapRenderer, RouteLabelsNameTheProvinceAsStoredOrTheCastle) {
+    struct Case {
+        const char* stored;  // Kuni.name (UTF-8), two-character names with their leading blank
+        const char* label;
+    } cases[] = {{" 加賀", "至 加賀"}, {"北近江", "至北近江"}, {" 越前", "至 越前"}};
+    siro[9].kuni = 3;
+    std::snprintf(siro[9].name, sizeof siro[9].name, "%s", sj("七尾"));
+    char text[24];
+    for (const Case& c : cases) {
+        std::memset(kuni[3].name, 0, sizeof kuni[3].name);
+        std::snprintf(kuni[3].name, sizeof kuni[3].name, "%s", sj(c.stored));
+        route_label_text(9, text, sizeof text);
+        EXPECT_STREQ(text, sj(c.label)) << c.label;
+    }
+    route_label_castle = true;
+    route_label_text(9, text, sizeof text);
+    EXPECT_STREQ(text, sj("七尾"));
+    route_label_castle = false;
+    route_label_text(0xFFFF, text, sizeof text);
+    EXPECT_STREQ(text, "");
 }
 
 }  // namespace
