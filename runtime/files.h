@@ -1,7 +1,10 @@
 // Files of the program directory. Names are game paths (Shift-JIS, backslashes).
-// Reads look first in the writable data directory, then in the program directory;
-// writes go to the program directory when it is writable, else to the user's
-// data directory ($XDG_DATA_HOME/kivra_vlt), with the same relative layout.
+// Writes go to the program directory when it is writable, else to the user's data
+// directory ($XDG_DATA_HOME/kivra_vlt), with the same relative layout. Only the files the
+// game writes itself (the slots, the phase snapshots, vlt.ini, the scenario's system.bin
+// with the completion mark) are read from the data directory first; programs and every
+// shipped asset come from the program directory alone, so nothing dropped into the data
+// directory (a downloaded save pack, say) is ever run or shown in place of them.
 #pragma once
 #include <cstddef>
 
@@ -9,9 +12,17 @@
 void program_dir_set(const char* dir);
 const char* program_dir_get();
 const char* write_dir_get();
+// Both directories given outright (tests: a root user can write everywhere).
+void program_dirs_set(const char* program, const char* write);
+// True for the names the game writes itself (read from the data directory first).
+bool game_written(const char* name);
 
-// The Linux path of a game file for reading; a shared buffer valid until the next call.
+// The Linux path of a shipped file (program directory only); a shared buffer valid until
+// the next call.
 const char* program_path(const char* name);
+// The Linux path a game file is read from: the data directory's copy of a game-written
+// file when there is one, else program_path.
+const char* read_path(const char* name);
 // The Linux path a game file is written to; a shared buffer valid until the next call.
 const char* program_write_path(const char* name);
 
