@@ -87,3 +87,30 @@ bool file_exists(const char* name) {
     const char* p = read_path(name);
     return p[0] && bk::file_exists(p);
 }
+
+long file_size_of(const char* name) {
+    const char* p = read_path(name);
+    return p[0] ? bk::file_size(p) : -1;
+}
+
+void stale_temps_remove(const char* dir) {
+    const char* p = program_write_path(dir);
+    if (p[0]) bk::stale_temps_remove(p);
+}
+
+namespace {
+int g_lock = -1;
+}
+
+bool dir_lock(const char* dir) {
+    dir_unlock();
+    const char* p = program_write_path(dir);
+    if (!p[0]) return false;
+    g_lock = bk::dir_lock(p);
+    return g_lock >= 0;
+}
+
+void dir_unlock() {
+    if (g_lock >= 0) bk::dir_unlock(g_lock);
+    g_lock = -1;
+}

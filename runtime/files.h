@@ -34,3 +34,13 @@ long file_read_some(const char* name, void* buf, size_t size);
 // Write the buffer as the whole file (through a temporary file renamed over the old one).
 bool file_write_all(const char* name, const void* buf, size_t size);
 bool file_exists(const char* name);
+// Size in bytes of a game file (where file_read_some would read it), -1 when absent.
+long file_size_of(const char* name);
+// Removes the temporary files ("*.tmpPID") that a writer killed in the middle left in the
+// directory of the written files, when that process is gone.
+void stale_temps_remove(const char* dir);
+// An exclusive lock on a directory of the written files (a slot), held until released:
+// two runs saving the same slot must not interleave their files. False when another
+// running process holds it.
+bool dir_lock(const char* dir);
+void dir_unlock();

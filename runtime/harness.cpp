@@ -174,6 +174,10 @@ bool harness_parse(int argc, char** argv, char* err, size_t n, bool* help) {
     }
     if (harness.new_game >= 0 && harness.load_slot >= 0)
         return fail(err, n, "options --new-game and --load-slot %s", "exclude each other");
+    // Auto-play needs a game to play; from the title it would wait for a click forever.
+    // Refused rather than guessing a start: the caller says --new-game H or --load-slot N.
+    if (harness.autoplay_until >= 0 && harness.new_game < 0 && harness.load_slot < 0)
+        return fail(err, n, "option --autoplay-until needs --new-game or --load-slot%s", "");
     return true;
 }
 
@@ -278,6 +282,11 @@ bool harness_script_parse_line(const char* line, ScriptEvent* out, int* count, c
 bool harness_script_load(const char* path, char* err, size_t n) {
     static char text[1 << 20];
     harness.event_count = 0;
+    // A directory opens and reads as nothing: it is not a script.
+    if (bk::file_read(path, text, 0) >= 0 && bk::file_size(path) < 0) {
+        std::snprintf(err, n, "%s:1: not a file (a directory?)", path);
+        return false;
+    }
     long size = bk::file_read(path, text, sizeof text);
     if (size < 0) {
         std::snprintf(err, n, "%s: cannot be read", path);
@@ -288,6 +297,13 @@ bool harness_script_load(const char* path, char* err, size_t n) {
         return false;
     }
     text[size] = 0;
+    // A NUL byte would end the text early and drop the rest of the script unseen.
+    if (const char* nul = (const char*)std::memchr(text, 0, (size_t)size)) {
+        int line = 1;
+        for (const char* p = text; p < nul; ++p) line += *p == '\n';
+        std::snprintf(err, n, "%s:%d: a NUL byte (not a text file)", path, line);
+        return false;
+    }
     int number = 0;
     for (char* line = text; *line;) {
         char* eol = std::strchr(line, '\n');

@@ -30,6 +30,7 @@ int active = 1;
 int paused;
 int quit_request;
 int frame_ready;
+int exit_status;
 
 namespace {
 
@@ -339,5 +340,5 @@ int game_run(int argc, char** argv) {
     if (g_run_over && harness_run_end_hook) harness_run_end_hook();
     shots_report_missing();
     shut_down();
-    return 0;
+    return exit_status;
 }
