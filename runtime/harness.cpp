@@ -348,7 +348,9 @@ const char* glyph_text(unsigned char second) {
 }
 }  // namespace
 
-void log_line(const char* cp932) {
+namespace {
+
+void log_print(const char* prefix, const char* cp932) {
     if (!harness.log || !cp932) return;
     char utf8[4096], part[1024], piece[2048];
     size_t used = 0, n = 0;
@@ -376,6 +378,11 @@ void log_line(const char* cp932) {
         for (int i = 0; i < len; ++i) part[n++] = (char)*p++;
     }
     flush();
-    std::printf("F%d %s\n", g_frame, utf8);
+    std::printf("F%d %s%s\n", g_frame, prefix, utf8);
     std::fflush(stdout);
 }
+
+}  // namespace
+
+void log_line(const char* cp932) { log_print("", cp932); }
+void log_dev_line(const char* cp932) { log_print("dev: ", cp932); }

@@ -186,7 +186,10 @@ TEST(Harness, LogLinesCarryTheFrameAndUtf8) {
     log_line("\x8f\x49\x97\xb9");  // 終了 in Shift-JIS
     harness.log = false;
     log_line("not printed");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "F42 終了\n");
+    log_dev_line("not printed");
+    harness.log = true;
+    log_dev_line("\x8f\x49\x97\xb9");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "F42 終了\nF42 dev: 終了\n");
 }
 
 TEST(Harness, LogWritesTheGamesOwnCharactersAsTheirText) {
