@@ -130,8 +130,11 @@ TEST_F(Campaign, AutoPlayTurnsEverySeasonToTheEndOfTheAge) {
     }
     // Computer houses' promotions are never shown to a player: developer lines only.
     std::istringstream lines(r.out);
-    for (std::string line; std::getline(lines, line);)
-        if (line.find("大名になりました") != std::string::npos) EXPECT_NE(line.find(" dev: "), std::string::npos) << line;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("大名になりました") != std::string::npos) {
+            EXPECT_NE(line.find(" dev: "), std::string::npos) << line;
+        }
+    }
     expect_slot_sound(2);
 }
 
