@@ -1,6 +1,9 @@
 #include "runtime/files.h"
 
+#include "platform/backend/bk_file.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -101,4 +104,30 @@ TEST_F(Files, OnlyGameWrittenFilesComeFromTheDataDirectory) {
     EXPECT_TRUE(fs::exists(data / "log2.dat/system.bin"));
     EXPECT_EQ(file_read_some("log2.dat\\system.bin", &got, 1), 1);
     EXPECT_EQ(got, 'D');
+}
+
+// A kill during a save left "*.tmpPID" files in the slot forever; they go when the slot is
+// next used, but never the temporary file of a writer still running.
+TEST_F(Files, StaleTemporariesAreRemovedAndLiveOnesKept) {
+    fs::create_directories(dir / "log1.dat/.new");
+    const fs::path stale[] = {dir / "log1.dat/busyo21.bin.tmp999999999", dir / "log1.dat/.new/turn.bin.tmp999999998"};
+    const fs::path kept[] = {dir / ("log1.dat/kuni21.bin.tmp" + std::to_string(::getpid())),
+                             dir / "log1.dat/.new/system.bin", dir / "log1.dat/notes.tmpx"};
+    for (const fs::path& p : stale) std::ofstream(p) << "x";
+    for (const fs::path& p : kept) std::ofstream(p) << "x";
+    stale_temps_remove("log1.dat");
+    for (const fs::path& p : stale) EXPECT_FALSE(fs::exists(p)) << p;
+    for (const fs::path& p : kept) EXPECT_TRUE(fs::exists(p)) << p;
+}
+
+// Two saves of one slot take turns: while one holds the slot's lock another cannot.
+TEST_F(Files, ASlotLockIsExclusive) {
+    ASSERT_TRUE(dir_lock("log2.dat"));
+    int other = bk::dir_lock((dir / "log2.dat").c_str());
+    EXPECT_LT(other, 0);
+    bk::dir_unlock(other);
+    dir_unlock();
+    other = bk::dir_lock((dir / "log2.dat").c_str());
+    EXPECT_GE(other, 0);
+    bk::dir_unlock(other);
 }
