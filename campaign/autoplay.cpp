@@ -1,5 +1,6 @@
 #include "campaign/autoplay.h"
 
+#include "campaign/sequencer.h"
 #include "runtime/frame.h"
 #include "runtime/harness.h"
 #include "runtime/main_loop.h"
@@ -64,17 +65,40 @@ void prompt_click() {
     if (!unattended()) prompt_push(0);
 }
 
-void harness_save_at_end() {
+namespace {
+
+void save_refused(const char* why) {
+    std::fprintf(stderr, "kivra_vlt: --save-slot %d: %s; the slot is left as it was\n", harness.save_slot, why);
+    exit_status = 2;
+}
+
+void save_into_slot() {
     const char* dir = slot_dir(harness.save_slot);
     if (!dir) return;
+    // A run that never set a game up would write an all-zero world over the slot.
+    if (!world_ready()) return save_refused("no game was started or loaded");
     // A slot always holds the player's own house, also when auto-play had set it aside.
     uint8_t kept = game.player_house;
     if (kept == PLAYER_AUTOPLAY && saved_player < HOUSE_COUNT) game.player_house = saved_player;
-    if (!world_save(dir)) std::fprintf(stderr, "kivra_vlt: slot %d could not be saved\n", harness.save_slot);
+    if (!world_save(dir)) save_refused("it could not be saved");
     game.player_house = kept;
 }
 
+}  // namespace
+
+// A run ended by its frame count saves only where the game itself could have saved: at the
+// player's turn of a command phase. Anywhere else (the season update half done, a battle,
+// a computer house's turn) the loaded game would run part of the season twice or skip it,
+// so the slot is refused instead (exit 2); recording the position inside the update
+// instead would make every step of it resumable, which the game never needed.
+void harness_save_at_end() {
+    if (!slot_dir(harness.save_slot)) return;
+    if (world_ready() && !at_player_turn) return save_refused("the run did not end at the player's turn");
+    save_into_slot();
+}
+
+// Unattended runs finish at the player's turn (auto-play over) or after a game over.
 void harness_run_finish() {
-    harness_save_at_end();
+    save_into_slot();
     quit_request = 1;
 }

@@ -43,9 +43,17 @@ void map_screen_show() {
     if (game.phase != KOUSIN) date_panel_phase(KOUSIN, game.phase);
 }
 
+// A harness start the files do not allow ends the run (exit 2); the reason, naming the
+// file, is on stderr already.
+void harness_start_refused() {
+    if (!unattended()) report_to_stderr(world_load_error());
+    exit_status = 2;
+    quit_request = 1;
+}
+
 // The harness's --new-game H: the scenario with house H confirmed, no clicks.
 void harness_new_game(uint8_t h) {
-    world_new_game(false);
+    if (!world_new_game(false)) return harness_start_refused();
     if (h >= HOUSE_COUNT) h = 0;
     game.player_house = h;
     uint16_t head = daimyo[h].head;
@@ -92,11 +100,12 @@ void setup() {
         if (!g_harness_start_used && harness.new_game >= 0) {
             g_harness_start_used = true;
             harness_new_game((uint8_t)harness.new_game);
+            if (quit_request) return;
             game.phase_fresh = 2;  // chosen already: the selection screen is skipped
         } else if (!g_harness_start_used && harness.load_slot >= 1 && harness.load_slot <= SLOT_COUNT) {
             g_harness_start_used = true;
             game.phase_fresh = 0;
-            world_load(slot_dir(harness.load_slot));
+            if (!world_load(slot_dir(harness.load_slot))) return harness_start_refused();
         } else {
             step_enter();
             title_menu();

@@ -53,7 +53,7 @@ void promotions() {
         std::snprintf(buf, sizeof buf, now == 2 ? sj("%s家は小大名になりました") : sj("%s家は戦国大名になりました"), house);
         // Only the player is told; the developer's log follows every house.
         if (h != game.player_house || !player_watching()) {
-            log_line(buf);
+            log_dev_line(buf);
             continue;
         }
         Note* n = note_push(buf, MARK_NONE, 0);

@@ -17,6 +17,7 @@
 
 uint8_t game_over;
 uint8_t running;
+bool at_player_turn;
 
 void (*player_command_hook[3])();
 void (*computer_setup_hook[3])();
@@ -104,6 +105,7 @@ bool command_phase(int phase) {
         // A loaded slot resumes at the player's turn: the houses before it acted already.
         if (!game.phase_fresh && h == player_of_record() && auto_play) game.phase_fresh = 1;
         if (is_player(h)) {
+            at_player_turn = true;
             if (sub_get() == 0) {
                 // An unattended harness run ends where the player would take over.
                 if (unattended() && !auto_play) {
@@ -114,6 +116,7 @@ bool command_phase(int phase) {
             }
             run_child(player_command_hook[index] ? player_command_hook[index] : player_turn_placeholder);
             if (!step_leave()) return false;
+            at_player_turn = false;
             sub_set(0);
             game.phase_fresh = 1;
             if (game_over) {

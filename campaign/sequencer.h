@@ -8,6 +8,9 @@
 
 extern uint8_t game_over;   // an ending or the player's quit: every driver stops
 extern uint8_t running;     // a game is in progress
+// The player's turn of a command phase is running: the one point at which the game itself
+// saves (from its menu), and so the only one a harness --save-slot may save at.
+extern bool at_player_turn;
 
 // Command phases are GUNBI, SEIRYAKU and SAKUSEN (world/records.h); index phase - GUNBI.
 // Step-machine levels unless said otherwise.

@@ -18,6 +18,8 @@ const char* const kFiles[SOUND_COUNT] = {
     "wav\\IDR_WAVE_HOUI.wav",    "wav\\IDR_WAVE_KOTAI.wav",  "wav\\IDR_WAVE_KOUGEKI.wav",
     "wav\\IDR_WAVE_KYOUSYUU.wav", "wav\\IDR_WAVE_TEPPOU.wav", "wav\\IDR_WAVE_TOTUGEKI.wav",
     "wav\\IDR_WAVE_ZENSIN.wav",  "wav\\IDR_WAVE_AME.wav"};
+// Every effect is mono PCM: the first three 11025 Hz 8-bit, the others 22050 Hz 16-bit.
+constexpr int kFirstWide = 3;
 
 // The failures that can still happen with a sound device and effect files, and the texts
 // the player has always been shown for them. The box shows "DSERR:" and the failed step.
@@ -63,7 +65,9 @@ bool sound_open(bool headless) {
     g_effects = true;
     for (int n = 0; n < SOUND_COUNT; ++n) {
         const char* path = program_path(kFiles[n]);
-        switch (bk::effect_load(n, path)) {
+        int rate, bits;
+        sound_format(n, &rate, &bits);
+        switch (bk::effect_load(n, path, rate, bits)) {
         case bk::EFFECT_LOADED:
             break;
         case bk::EFFECT_MISSING:
@@ -107,6 +111,11 @@ void sound_play_if_on(int n) {
 }
 
 void click_sound() { sound_play_if_on(SOUND_CLICK); }
+
+void sound_format(int n, int* rate, int* bits) {
+    *rate = n < kFirstWide ? 11025 : 22050;
+    *bits = n < kFirstWide ? 8 : 16;
+}
 
 const char* sound_file(int n) { return n >= 0 && n < SOUND_COUNT ? kFiles[n] : ""; }
 

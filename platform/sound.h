@@ -17,8 +17,8 @@ enum {
     SOUND_AME = 13        // rain during a battle, about 8 seconds
 };
 
-// Open the audio device (SDL's dummy driver when headless) and, unless the profile's
-// use_dsound is 0, load the effects. Never fails as far as the caller is concerned:
+// Open the audio device (none when headless: the calls only keep their bookkeeping)
+// and, unless the profile's use_dsound is 0, load the effects. Never fails as far as the caller is concerned:
 // a missing device or effect only makes it silent. Music shares this device.
 bool sound_open(bool headless);
 // Release the effects and the audio device (the music falls silent with it).
@@ -35,6 +35,8 @@ void click_sound();
 
 // File of effect n relative to the program directory (game path), e.g. "wav\\IDR_WAVE5.wav".
 const char* sound_file(int n);
+// The one format effect n may have (mono PCM); a file in any other is refused.
+void sound_format(int n, int* rate, int* bits);
 
 // The one failure of the run worth a message box: caption "DSERR:<step>" and its text, both
 // Shift-JIS, handed out once. Sound opens before the display can show a box, so the caller

@@ -1,5 +1,6 @@
 #include "platform/sprites.h"
 
+#include "platform/backend/bk_file.h"
 #include "platform/backend/bk_image.h"
 #include "platform/backend/bk_text.h"
 #include "platform/colours.h"
@@ -29,15 +30,16 @@ namespace {
 // Full Linux path of each loaded slot's file, to reload it after a surface loss.
 char g_slot_path[BITMAP_SLOTS][1024];
 
-void report_missing(const char* format, const char* path) {
+char g_sheet_error[1200];  // Shift-JIS text of the sheet failure
+
+void report_missing(const char* format, const char* path, char* keep = nullptr) {
     char utf8[1200];
     std::snprintf(utf8, sizeof utf8, format, path);
     std::fprintf(stderr, "%s\n", utf8);
-    if (error_box) {
-        char text[1200];
-        if (bk::utf8_to_cp932(utf8, text, sizeof text) < 0) std::snprintf(text, sizeof text, format, "?");
-        error_box(text);
-    }
+    char text[1200];
+    if (bk::utf8_to_cp932(utf8, text, sizeof text) < 0) std::snprintf(text, sizeof text, format, "?");
+    if (keep) std::snprintf(keep, sizeof g_sheet_error, "%s", text);
+    else if (error_box) error_box(text);
 }
 
 // Copy the definition's rectangle onto dst (a page-sized buffer) at (x, y), keeping to the
@@ -83,6 +85,8 @@ void def_clear(SpriteDef& d) {
 }
 
 }  // namespace
+
+const char* sheet_error_text() { return g_sheet_error; }
 
 void sprite_set(int slot, int def, int x, int y) {
     if (slot < 0 || slot >= SPRITE_SLOTS || def < 0 || def >= SPRITE_DEFS) return;
@@ -156,7 +160,9 @@ int sheet_load(const char* name, int first, int width, int height, int gap, int 
         if (!s) {
             sheet_missing = true;
             if (&quit_request) quit_request = 1;
-            report_missing("file not find! [%s]  ", path);
+            // The display is being brought up: the process shows the box once a page is there.
+            report_missing(bk::file_exists(path) ? "file damaged! [%s]  " : "file not find! [%s]  ", path,
+                           g_sheet_error);
             return bitmap_slot_count - 1;
         }
         s->key = colour_match(s, KEY_WHITE);

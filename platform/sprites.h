@@ -37,6 +37,9 @@ extern uint8_t zen_map[ZEN_SIZE];
 extern bool picture_failed;
 // Set when a sprite sheet is missing: the program ends in order (the main loop quits).
 extern bool sheet_missing;
+// The box text of the failed sheet (Shift-JIS): "file not find! [PATH]  ", or "file
+// damaged! [PATH]  " for a file that is there but does not load. Empty when none failed.
+const char* sheet_error_text();
 
 void sprite_set(int slot, int def, int x, int y);
 void sprite_hide(int slot);

@@ -12,24 +12,55 @@ char g_path[2048];
 char g_write_path[2048];
 }  // namespace
 
+void program_dirs_set(const char* program, const char* write) {
+    std::snprintf(g_program_dir, sizeof g_program_dir, "%s", program);
+    std::snprintf(g_write_dir, sizeof g_write_dir, "%s", write);
+}
+
 void program_dir_set(const char* dir) {
-    std::snprintf(g_program_dir, sizeof g_program_dir, "%s", dir);
-    std::snprintf(g_write_dir, sizeof g_write_dir, "%s", dir);
-    if (bk::dir_writable(dir)) return;
     char user[1024];
-    if (bk::user_data_dir(user, sizeof user) && bk::dir_make(user))
-        std::snprintf(g_write_dir, sizeof g_write_dir, "%s", user);
+    if (!bk::dir_writable(dir) && bk::user_data_dir(user, sizeof user) && bk::dir_make(user))
+        program_dirs_set(dir, user);
+    else
+        program_dirs_set(dir, dir);
+}
+
+namespace {
+
+bool prefix_nocase(const char* name, const char* prefix) {
+    for (; *prefix; ++name, ++prefix) {
+        char a = *name, b = *prefix;
+        if (a >= 'A' && a <= 'Z') a = (char)(a - 'A' + 'a');
+        if (a != b) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool game_written(const char* name) {
+    static const char* const whole[] = {"vlt.ini", "new.dat\\system.bin"};
+    for (const char* w : whole)
+        if (prefix_nocase(name, w) && name[std::strlen(w)] == 0) return true;
+    if (prefix_nocase(name, "ph_data\\")) return true;
+    // log1.dat .. log5.dat and everything inside them.
+    return prefix_nocase(name, "log") && name[3] >= '1' && name[3] <= '5' && prefix_nocase(name + 4, ".dat") &&
+           (name[8] == 0 || name[8] == '\\');
 }
 
 const char* program_dir_get() { return g_program_dir; }
 const char* write_dir_get() { return g_write_dir; }
 
 const char* program_path(const char* name) {
-    if (std::strcmp(g_write_dir, g_program_dir) != 0 &&
-        bk::path_resolve(g_write_dir, name, g_path, sizeof g_path) && bk::file_exists(g_path))
-        return g_path;
     if (!bk::path_resolve(g_program_dir, name, g_path, sizeof g_path)) g_path[0] = 0;
     return g_path;
+}
+
+const char* read_path(const char* name) {
+    if (game_written(name) && std::strcmp(g_write_dir, g_program_dir) != 0 &&
+        bk::path_resolve(g_write_dir, name, g_path, sizeof g_path) && bk::file_exists(g_path))
+        return g_path;
+    return program_path(name);
 }
 
 const char* program_write_path(const char* name) {
@@ -38,7 +69,7 @@ const char* program_write_path(const char* name) {
 }
 
 long file_read_some(const char* name, void* buf, size_t size) {
-    const char* p = program_path(name);
+    const char* p = read_path(name);
     if (!p[0]) return -1;
     return bk::file_read(p, buf, size);
 }
@@ -53,6 +84,33 @@ bool file_write_all(const char* name, const void* buf, size_t size) {
 }
 
 bool file_exists(const char* name) {
-    const char* p = program_path(name);
+    const char* p = read_path(name);
     return p[0] && bk::file_exists(p);
+}
+
+long file_size_of(const char* name) {
+    const char* p = read_path(name);
+    return p[0] ? bk::file_size(p) : -1;
+}
+
+void stale_temps_remove(const char* dir) {
+    const char* p = program_write_path(dir);
+    if (p[0]) bk::stale_temps_remove(p);
+}
+
+namespace {
+int g_lock = -1;
+}
+
+bool dir_lock(const char* dir) {
+    dir_unlock();
+    const char* p = program_write_path(dir);
+    if (!p[0]) return false;
+    g_lock = bk::dir_lock(p);
+    return g_lock >= 0;
+}
+
+void dir_unlock() {
+    if (g_lock >= 0) bk::dir_unlock(g_lock);
+    g_lock = -1;
 }

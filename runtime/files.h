@@ -1,7 +1,10 @@
 // Files of the program directory. Names are game paths (Shift-JIS, backslashes).
-// Reads look first in the writable data directory, then in the program directory;
-// writes go to the program directory when it is writable, else to the user's
-// data directory ($XDG_DATA_HOME/kivra_vlt), with the same relative layout.
+// Writes go to the program directory when it is writable, else to the user's data
+// directory ($XDG_DATA_HOME/kivra_vlt), with the same relative layout. Only the files the
+// game writes itself (the slots, the phase snapshots, vlt.ini, the scenario's system.bin
+// with the completion mark) are read from the data directory first; programs and every
+// shipped asset come from the program directory alone, so nothing dropped into the data
+// directory (a downloaded save pack, say) is ever run or shown in place of them.
 #pragma once
 #include <cstddef>
 
@@ -9,9 +12,17 @@
 void program_dir_set(const char* dir);
 const char* program_dir_get();
 const char* write_dir_get();
+// Both directories given outright (tests: a root user can write everywhere).
+void program_dirs_set(const char* program, const char* write);
+// True for the names the game writes itself (read from the data directory first).
+bool game_written(const char* name);
 
-// The Linux path of a game file for reading; a shared buffer valid until the next call.
+// The Linux path of a shipped file (program directory only); a shared buffer valid until
+// the next call.
 const char* program_path(const char* name);
+// The Linux path a game file is read from: the data directory's copy of a game-written
+// file when there is one, else program_path.
+const char* read_path(const char* name);
 // The Linux path a game file is written to; a shared buffer valid until the next call.
 const char* program_write_path(const char* name);
 
@@ -23,3 +34,13 @@ long file_read_some(const char* name, void* buf, size_t size);
 // Write the buffer as the whole file (through a temporary file renamed over the old one).
 bool file_write_all(const char* name, const void* buf, size_t size);
 bool file_exists(const char* name);
+// Size in bytes of a game file (where file_read_some would read it), -1 when absent.
+long file_size_of(const char* name);
+// Removes the temporary files ("*.tmpPID") that a writer killed in the middle left in the
+// directory of the written files, when that process is gone.
+void stale_temps_remove(const char* dir);
+// An exclusive lock on a directory of the written files (a slot), held until released:
+// two runs saving the same slot must not interleave their files. False when another
+// running process holds it.
+bool dir_lock(const char* dir);
+void dir_unlock();

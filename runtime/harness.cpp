@@ -174,6 +174,10 @@ bool harness_parse(int argc, char** argv, char* err, size_t n, bool* help) {
     }
     if (harness.new_game >= 0 && harness.load_slot >= 0)
         return fail(err, n, "options --new-game and --load-slot %s", "exclude each other");
+    // Auto-play needs a game to play; from the title it would wait for a click forever.
+    // Refused rather than guessing a start: the caller says --new-game H or --load-slot N.
+    if (harness.autoplay_until >= 0 && harness.new_game < 0 && harness.load_slot < 0)
+        return fail(err, n, "option --autoplay-until needs --new-game or --load-slot%s", "");
     return true;
 }
 
@@ -278,6 +282,11 @@ bool harness_script_parse_line(const char* line, ScriptEvent* out, int* count, c
 bool harness_script_load(const char* path, char* err, size_t n) {
     static char text[1 << 20];
     harness.event_count = 0;
+    // A directory opens and reads as nothing: it is not a script.
+    if (bk::file_read(path, text, 0) >= 0 && bk::file_size(path) < 0) {
+        std::snprintf(err, n, "%s:1: not a file (a directory?)", path);
+        return false;
+    }
     long size = bk::file_read(path, text, sizeof text);
     if (size < 0) {
         std::snprintf(err, n, "%s: cannot be read", path);
@@ -288,6 +297,13 @@ bool harness_script_load(const char* path, char* err, size_t n) {
         return false;
     }
     text[size] = 0;
+    // A NUL byte would end the text early and drop the rest of the script unseen.
+    if (const char* nul = (const char*)std::memchr(text, 0, (size_t)size)) {
+        int line = 1;
+        for (const char* p = text; p < nul; ++p) line += *p == '\n';
+        std::snprintf(err, n, "%s:%d: a NUL byte (not a text file)", path, line);
+        return false;
+    }
     int number = 0;
     for (char* line = text; *line;) {
         char* eol = std::strchr(line, '\n');
@@ -332,7 +348,9 @@ const char* glyph_text(unsigned char second) {
 }
 }  // namespace
 
-void log_line(const char* cp932) {
+namespace {
+
+void log_print(const char* prefix, const char* cp932) {
     if (!harness.log || !cp932) return;
     char utf8[4096], part[1024], piece[2048];
     size_t used = 0, n = 0;
@@ -360,6 +378,11 @@ void log_line(const char* cp932) {
         for (int i = 0; i < len; ++i) part[n++] = (char)*p++;
     }
     flush();
-    std::printf("F%d %s\n", g_frame, utf8);
+    std::printf("F%d %s%s\n", g_frame, prefix, utf8);
     std::fflush(stdout);
 }
+
+}  // namespace
+
+void log_line(const char* cp932) { log_print("", cp932); }
+void log_dev_line(const char* cp932) { log_print("dev: ", cp932); }

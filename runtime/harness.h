@@ -65,3 +65,6 @@ void frame_count_set(int n);
 
 // With --log: print "F<frame> <text>" as UTF-8 on stdout. cp932 is game text (Shift-JIS).
 void log_line(const char* cp932);
+// With --log: what the player is never shown but a developer follows (a computer house's
+// promotion), as "F<frame> dev: <text>", so the plain lines stay exactly the player's.
+void log_dev_line(const char* cp932);

@@ -30,6 +30,7 @@ int active = 1;
 int paused;
 int quit_request;
 int frame_ready;
+int exit_status;
 
 namespace {
 
@@ -200,6 +201,32 @@ bool bring_up_display() {
     return true;
 }
 
+// A sprite sheet that is missing or damaged ends the game, but the player must see why:
+// the data error box in the window (the pages need no sheets), answered with OK or the
+// close box; headless, the line on stderr is all.
+void sheet_failure_box() {
+    if (g_headless || !display_open_pages()) return;
+    dialog_open(sj("データエラー"), sheet_error_text(), DIALOG_OK_ONLY);
+    present();
+    for (int frame = 0; dialog_is_open(); ++frame) {
+        bk::Event ev;
+        bool closed = false;
+        while (bk::event_poll(&ev)) {
+            if (ev.kind == bk::EV_QUIT_REQUEST) closed = true;
+            else if (ev.kind == bk::EV_BUTTON) input_latch_button(ev.button, ev.down != 0);
+            else if (ev.kind == bk::EV_EXPOSE) screen_changed_set();
+        }
+        script_apply(frame);
+        input_frame_sample();
+        if (closed || dialog_frame() != DIALOG_RUNNING) break;
+        present();
+        shots_take(frame);
+        if (harness.frames >= 0 && frame + 1 >= harness.frames) break;
+        bk::sleep_ms(kTickMs);
+    }
+    display_close(true);
+}
+
 void shut_down() {
     bk::timer_stop();
     sound_close();
@@ -324,8 +351,9 @@ int game_run(int argc, char** argv) {
     text_open();
     if (!bring_up_display()) {
         std::fprintf(stderr, "kivra_vlt: the display or the sprite sheets could not be set up\n");
+        if (sheet_missing) sheet_failure_box();
         shut_down();
-        return 0;
+        return sheet_missing ? 3 : 0;
     }
 
     // 9. The frame timer (the headless clock is virtual).
@@ -339,5 +367,5 @@ int game_run(int argc, char** argv) {
     if (g_run_over && harness_run_end_hook) harness_run_end_hook();
     shots_report_missing();
     shut_down();
-    return 0;
+    return exit_status;
 }

@@ -7,9 +7,13 @@ extern int active;         // the window has the input focus
 extern int paused;         // no frames run (minimised, or surfaces could not be restored)
 extern int quit_request;   // the loop ends on its next pass, without a question
 extern int frame_ready;    // presentation only while set
+// The status the program ends with; the game sets 2 (and quit_request) when a harness
+// request cannot be carried out (a refused --load-slot, a --save-slot it may not make).
+extern int exit_status;
 
 // The whole program: parse the options, start up, run, shut down. Answers the exit status
-// (0 normal end, 2 bad options or input script).
+// (0 normal end, 2 bad options or input script or a refused harness request, 3 a sprite
+// sheet missing or damaged).
 int game_run(int argc, char** argv);
 
 // One logic frame: Shift, deferred sprites, the root flow on the step machine, presentation

@@ -3,17 +3,36 @@
 #include "world/bookkeeping.h"
 #include "world/records.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
 
 int g_fixed;
+char g_report[2048];
+size_t g_used;
+const char* g_table = "";
+int g_index;
+
+void where(const char* table, int index) {
+    g_table = table;
+    g_index = index;
+}
+
+// One line per repair, for the developer's stderr: which record, what it held.
+void note(unsigned long was, unsigned long now) {
+    ++g_fixed;
+    if (g_used >= sizeof g_report) return;
+    int n = std::snprintf(g_report + g_used, sizeof g_report - g_used, "%s %d: %lu -> %lu\n", g_table, g_index,
+                          was, now);
+    g_used = n > 0 && g_used + (size_t)n < sizeof g_report ? g_used + (size_t)n : sizeof g_report;
+}
 
 template <class T>
 void fix(T& field, T value) {
     if (field != value) {
+        note((unsigned long)field, (unsigned long)value);
         field = value;
-        ++g_fixed;
     }
 }
 
@@ -36,8 +55,8 @@ bool member_ref_fix(MemberRef& m) {
     if (m.house == INDEPENDENT) bad = m.slot >= DOKU_COUNT;
     else bad = m.house >= HOUSE_COUNT || m.slot >= MEMBER_USED;
     if (bad) {
+        note(m.slot, NO_SLOT);
         m = MemberRef{NO_HOUSE, NO_SLOT};
-        ++g_fixed;
     }
     return bad;
 }
@@ -52,14 +71,19 @@ void permutation_fix(uint8_t (&order)[N]) {
     }
     if (ok) return;
     for (size_t i = 0; i < N; ++i) order[i] = (uint8_t)i;
-    ++g_fixed;
+    note(N, N);  // an order list made the identity again
 }
 
 }  // namespace
 
+const char* sanitize_report() { return g_report; }
+
 int world_sanitize() {
     g_fixed = 0;
+    g_used = 0;
+    g_report[0] = 0;
     for (int k = 0; k < KUNI_COUNT; ++k) {
+        where("kuni", k);
         Kuni& p = kuni[k];
         terminate(p.name, sizeof p.name);
         index_or_none(p.ruler, HOUSE_COUNT, NO_HOUSE);
@@ -74,6 +98,7 @@ int world_sanitize() {
         if (p.sentiment > 100) fix<uint8_t>(p.sentiment, 100);
     }
     for (int c = 0; c < SIRO_SLOTS; ++c) {
+        where("siro", c);
         Siro& s = siro[c];
         terminate(s.name, sizeof s.name);
         for (auto& r : s.route) index_or_none16(r, SIRO_COUNT, NO_SIRO);
@@ -87,6 +112,7 @@ int world_sanitize() {
         else index_or_none(s.holder, DOKU_COUNT, NO_SLOT);
     }
     for (int h = 0; h < DAIMYO_SLOTS; ++h) {
+        where("daimyo", h);
         Daimyo& d = daimyo[h];
         index_or_none16(d.head, BUSYO_COUNT, NO_BUSYO);
         if (d.level > 4) fix<uint8_t>(d.level, 4);
@@ -99,6 +125,7 @@ int world_sanitize() {
         index_or_none(d.home_kuni, KUNI_COUNT, NO_KUNI);
     }
     for (int g = 0; g < BUSYO_COUNT; ++g) {
+        where("busyo", g);
         Busyo& b = busyo[g];
         terminate(b.name, sizeof b.name);
         index_or_none16(b.parent, BUSYO_COUNT, NO_BUSYO);
@@ -111,7 +138,9 @@ int world_sanitize() {
         if (b.muskets > b.soldiers) fix(b.muskets, b.soldiers);
         if (b.rank > RANK_BAND_LEADER) fix(b.rank, RANK_VASSAL);
     }
+    where("doku", 0);
     for (auto& g : doku) index_or_none16(g, BUSYO_COUNT, NO_BUSYO);
+    where("turn", 0);
     for (auto& row : history.heads)
         for (auto& g : row) index_or_none16(g, BUSYO_COUNT, NO_BUSYO);
     return g_fixed;
@@ -119,6 +148,7 @@ int world_sanitize() {
 
 int state_sanitize() {
     g_fixed = 0;
+    where("system", 0);
     if (game.season > WINTER) fix<uint8_t>(game.season, SPRING);
     if (game.phase > KASSEN) fix<uint8_t>(game.phase, KOUSIN);
     if (game.player_house >= HOUSE_COUNT && game.player_house != PLAYER_AUTOPLAY) fix<uint8_t>(game.player_house, 0);

@@ -8,3 +8,6 @@
 int world_sanitize();
 // The same for the campaign state loaded from a slot.
 int state_sanitize();
+// The repairs of the last world_sanitize / state_sanitize pair, one line each ("busyo
+// 12: 300 -> 100"), as many as fit.
+const char* sanitize_report();

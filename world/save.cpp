@@ -4,6 +4,7 @@
 #include "runtime/random.h"
 #include "world/bookkeeping.h"
 #include "world/dev_report.h"
+#include "world/invariants.h"
 #include "world/records.h"
 #include "world/sanitize.h"
 #include "world/system_image.h"
@@ -88,16 +89,21 @@ const char* snapshot_dir_of_phase(int phase) {
 // then the commit mark is set, then the files are copied over the slot's own ones and the
 // mark cleared. An interruption before the mark leaves the previous save; after it, the
 // next reader finishes the copy (world_save_recover).
+//
+// Two runs saving one slot at once (headless test runs skip the one-game-per-directory
+// lock) would interleave their staged files, so a save holds the slot's own lock
+// throughout. Temporary files of a writer killed in the middle are cleared first.
 bool world_save(const char* dir) {
-    if (!dir) return false;
+    if (!dir || !dir_lock(dir)) return false;
+    stale_temps_remove(dir);
     system_image_build(g_system, rand_seed_get(), save_date(), save_time());
     // The staging set of an earlier save must not be half-overwritten while it is marked.
     world_save_recover(dir);
-    if (committed(dir) && !commit_set(dir, 0)) return false;
-    if (!write_set(dir, true) || !commit_set(dir, 1)) return false;
-    if (!write_set(dir, false)) return false;
-    commit_set(dir, 0);
-    return true;
+    bool ok = !(committed(dir) && !commit_set(dir, 0)) && write_set(dir, true) && commit_set(dir, 1) &&
+              write_set(dir, false);
+    if (ok) commit_set(dir, 0);
+    dir_unlock();
+    return ok;
 }
 
 // Snapshots are rewritten every phase and never resumed from: each file is written whole,
@@ -123,47 +129,164 @@ void world_save_recover(const char* dir) {
     commit_set(dir, 0);
 }
 
-void world_load(const char* dir) {
-    if (!dir) return;
-    world_save_recover(dir);
-    if (world_positions_load_hook) world_positions_load_hook();
-    for (const TableImage& t : table_images) file_read_some(join(dir, t.file), t.data, t.size);
-    int level = -1;
-    if (game.phase_fresh == 0) {
-        static uint8_t system[SYSTEM_BIN_SIZE];
+namespace {
+
+char g_load_error[320];
+bool g_ready = false;  // a game's world has been set up (loaded or started)
+
+bool refuse(const char* dir, const char* file, const char* why) {
+    if (file) std::snprintf(g_load_error, sizeof g_load_error, "%s\\%s: %s", dir, file, why);
+    else std::snprintf(g_load_error, sizeof g_load_error, "%s: %s", dir, why);
+    return false;
+}
+
+// A file of the set must be exactly its table's size: a short, long or missing one would
+// leave part of the table as it was in memory, a world no save of ours ever held.
+bool whole_size(const char* dir, const char* file, size_t size) {
+    long n = file_size_of(join(dir, file));
+    if (n == (long)size) return true;
+    char why[64];
+    if (n < 0) std::snprintf(why, sizeof why, "missing");
+    else std::snprintf(why, sizeof why, "%ld bytes, not %zu", n, size);
+    return refuse(dir, file, why);
+}
+
+// The live world while a load is tried: a refused load puts it back untouched.
+struct Live {
+    Kuni k[KUNI_COUNT];
+    Siro s[SIRO_SLOTS];
+    Daimyo d[DAIMYO_SLOTS];
+    Busyo b[BUSYO_COUNT];
+    Doku o[DOKU_COUNT];
+    History h;
+    GameState g;
+    uint32_t seed;
+};
+Live g_live;
+
+void live_keep() {
+    std::memcpy(g_live.k, kuni, sizeof kuni);
+    std::memcpy(g_live.s, siro, sizeof siro);
+    std::memcpy(g_live.d, daimyo, sizeof daimyo);
+    std::memcpy(g_live.b, busyo, sizeof busyo);
+    std::memcpy(g_live.o, doku, sizeof doku);
+    std::memcpy(&g_live.h, &history, sizeof history);
+    g_live.g = game;
+    g_live.seed = rand_seed_get();
+}
+
+void live_put_back() {
+    std::memcpy(kuni, g_live.k, sizeof kuni);
+    std::memcpy(siro, g_live.s, sizeof siro);
+    std::memcpy(daimyo, g_live.d, sizeof daimyo);
+    std::memcpy(busyo, g_live.b, sizeof busyo);
+    std::memcpy(doku, g_live.o, sizeof doku);
+    std::memcpy(&history, &g_live.h, sizeof history);
+    game = g_live.g;
+    rand_seed_set(g_live.seed);
+}
+
+// Reads the world directory into the live tables and checks it. Out-of-range single
+// values are repaired (and listed on stderr); a file of the wrong size, an empty slot or a
+// world that still breaks its invariants after the repair is refused (g_load_error says
+// why). *level gets the slot's level byte (-1 without one). Reads only: a refused
+// directory is left byte for byte as it was.
+bool read_checked(const char* dir, bool slot, int* level, int* repaired) {
+    *level = -1;
+    *repaired = 0;
+    static uint8_t system[SYSTEM_BIN_SIZE];
+    if (slot) {
         long n = file_read_some(join(dir, "system.bin"), system, sizeof system);
-        if (n > 0) {
-            uint32_t seed = 0;
-            bool has_seed = false;
-            level = system_image_apply(system, n, &seed, &has_seed);
-            if (has_seed) rand_seed_set(seed);
-        }
-        file_read_some(join(dir, "turn.bin"), &history, sizeof history);
-    } else {
-        uint8_t system[SCENARIO_SYSTEM_SIZE];
-        long n = file_read_some(join(dir, "system.bin"), system, sizeof system);
-        if (n > 0) scenario_image_apply(system, n);
-        rand_seed_time();
+        if (n < 0) return refuse(dir, nullptr, "empty slot (no system.bin)");
+        if (system_image_is_empty(system, n)) return refuse(dir, nullptr, "empty slot");
+        if (!whole_size(dir, "system.bin", SYSTEM_BIN_SIZE) || !whole_size(dir, "turn.bin", sizeof history))
+            return false;
+    } else if (!whole_size(dir, "system.bin", SCENARIO_SYSTEM_SIZE)) {
+        return false;
     }
-    int repaired = world_sanitize();
-    if (game.phase_fresh == 0) repaired += state_sanitize();
+    for (const TableImage& t : table_images)
+        if (!whole_size(dir, t.file, t.size)) return false;
+    for (const TableImage& t : table_images)
+        if (!file_read_all(join(dir, t.file), t.data, t.size)) return refuse(dir, t.file, "cannot be read");
+    if (slot) {
+        uint32_t seed = 0;
+        bool has_seed = false;
+        *level = system_image_apply(system, SYSTEM_BIN_SIZE, &seed, &has_seed);
+        if (has_seed) rand_seed_set(seed);
+        if (!file_read_all(join(dir, "turn.bin"), &history, sizeof history)) return refuse(dir, "turn.bin", "cannot be read");
+    } else {
+        uint8_t scen[SCENARIO_SYSTEM_SIZE];
+        if (!file_read_all(join(dir, "system.bin"), scen, sizeof scen)) return refuse(dir, "system.bin", "cannot be read");
+        scenario_image_apply(scen, sizeof scen);
+    }
+    *repaired = world_sanitize();
+    if (slot) *repaired += state_sanitize();
+    static char report[512];
+    int problems = world_check(report, sizeof report);
+    if (slot) {
+        size_t used = std::strlen(report);
+        problems += state_check(report + used, sizeof report - used);
+    }
+    if (problems) {
+        char why[160];
+        const char* eol = std::strchr(report, '\n');
+        std::snprintf(why, sizeof why, "%d problems after repair (first: %.*s)", problems,
+                      (int)(eol ? eol - report : (long)std::strlen(report)), report);
+        return refuse(dir, nullptr, why);
+    }
+    return true;
+}
+
+}  // namespace
+
+const char* world_load_error() { return g_load_error; }
+
+bool world_loadable(const char* dir) {
+    if (!dir) return false;
+    world_save_recover(dir);
+    live_keep();
+    int level, repaired;
+    bool ok = read_checked(dir, true, &level, &repaired);
+    live_put_back();
+    return ok;
+}
+
+bool world_ready() { return g_ready; }
+
+bool world_load(const char* dir) {
+    g_load_error[0] = 0;
+    if (!dir) return refuse("", nullptr, "no such slot");
+    world_save_recover(dir);
+    bool slot = game.phase_fresh == 0;
+    live_keep();
+    int level, repaired;
+    if (!read_checked(dir, slot, &level, &repaired)) {
+        live_put_back();
+        world_report(g_load_error);
+        return false;
+    }
+    if (world_positions_load_hook) world_positions_load_hook();
     if (repaired) {
+        std::fprintf(stderr, "kivra_vlt: %s: %d out-of-range values repaired:\n%s", dir, repaired, sanitize_report());
         char line[96];
         std::snprintf(line, sizeof line, "%s: %d out-of-range values repaired", dir, repaired);
         world_report(line);
     }
+    if (!slot) rand_seed_time();
     // Without a level byte the loaded house record tells the same.
     if (level < 0 && game.player_house < HOUSE_COUNT) level = daimyo[game.player_house].level;
     game.frame_style = frame_style_of(level, game.court_victory != 0);
+    g_ready = true;
     if (world_panels_redraw_hook) world_panels_redraw_hook();
+    return true;
 }
 
-void world_new_game(bool easy) {
+bool world_new_game(bool easy) {
     game.phase_fresh = 1;
     // A new game inherits nothing of an earlier one in this run.
     game.court_victory = 0;
     std::memset(&history, 0, sizeof history);
-    world_load(scenario_dir);
+    if (!world_load(scenario_dir)) return false;
     for (int h = HOUSE_COUNT; h < DAIMYO_SLOTS; ++h) std::memset(&daimyo[h], 0, sizeof daimyo[h]);
     game.frame_style = 0;
     game.year = 1550;
@@ -174,6 +297,7 @@ void world_new_game(bool easy) {
     game.auto_battle = 0;
     game.cur_kuni = 0;
     game.easy_mode = easy ? 1 : 0;
+    return true;
 }
 
 void scenario_mode_read() {

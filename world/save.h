@@ -18,8 +18,9 @@ extern void (*world_positions_load_hook)();
 extern void (*world_panels_redraw_hook)();
 
 // Writes the world into the directory (created when missing), all or nothing: staged in
-// "<dir>\\.new" and committed. False when the save did not complete (the slot then holds
-// the previous save, or the new one once a reader has finished the copy).
+// "<dir>\\.new" and committed, under the slot's lock. False when the save did not complete
+// (the slot then holds the previous save, or the new one once a reader has finished the
+// copy).
 bool world_save(const char* dir);
 // Writes the world after one of the player's command phases, each file replaced whole.
 bool world_snapshot(const char* dir);
@@ -27,12 +28,22 @@ bool world_snapshot(const char* dir);
 // world_load and the slot list call it before reading a slot.
 void world_save_recover(const char* dir);
 // Reads a world directory: with phase_fresh 0 a slot (its system.bin and turn.bin, the
-// random state restored), with 1 the scenario (seeded from the clock). Missing or short
-// files leave the rest as it was; out-of-range values read are repaired to "none".
-void world_load(const char* dir);
+// random state restored), with 1 the scenario (seeded from the clock). Out-of-range
+// single values are repaired to "none" and listed on stderr. Refused (false, the live
+// world left as it was, the reason in world_load_error and reported with world_report):
+// an empty slot, a file missing or of the wrong size, a world breaking its invariants
+// after the repair. Nothing is ever written into the directory read.
+bool world_load(const char* dir);
+// Whether world_load would take the directory as a slot; the live world is left as it was.
+bool world_loadable(const char* dir);
+// "DIR\\FILE: reason" of the last refused load.
+const char* world_load_error();
+// True once a game's world has been set up in this run (a load or a new game).
+bool world_ready();
 // A new game: the scenario loaded, the unused house records cleared and the fixed start
-// values set (winter 1550, so the first update gives spring 1551).
-void world_new_game(bool easy);
+// values set (winter 1550, so the first update gives spring 1551). False when the
+// scenario is refused as world_load refuses it.
+bool world_new_game(bool easy);
 // Byte 0 of the scenario's system.bin into scenario_mode.
 void scenario_mode_read();
 // Sets the completion mark in the scenario's system.bin after a victory.

@@ -45,7 +45,9 @@ void build_rows(int mode) {
         char row[128];
         if (!slot_line(s, row, sizeof row)) slot_line_empty(s, row, sizeof row);
         set_text(it, row);
-        it.colour = (uint8_t)((mode == SLOT_LOAD && !slot_has_game(s)) ? 15 : 7);
+        // Dark rows cannot be chosen: an empty slot, or one whose files would be refused.
+        bool usable = slot_has_game(s) && world_loadable(slot_dir(s));
+        it.colour = (uint8_t)((mode == SLOT_LOAD && !usable) ? 15 : 7);
     }
     std::snprintf(g_rows[5].text, sizeof g_rows[5].text, "%s",
                   sj("  *   1551   春    更新       ＮＥＷ  ＧＡＭＥ     －－－－ -----------"));
@@ -119,13 +121,22 @@ int slot_screen(int mode) {
         }
         int chosen = g_cursor;
         if (chosen < SLOT_COUNT) slot_last_chosen = chosen + 1;
+        bool loaded = true;
         if (mode == SLOT_SAVE) {
             world_save(slot_dir(chosen + 1));
         } else if (chosen >= SLOT_COUNT) {
-            world_new_game(chosen == SLOT_COUNT + 1);
+            loaded = world_new_game(chosen == SLOT_COUNT + 1);
         } else {
             game.phase_fresh = 0;
-            world_load(slot_dir(chosen + 1));
+            loaded = world_load(slot_dir(chosen + 1));
+        }
+        // A refused load has shown the data error box: back to the list, rows read anew.
+        if (!loaded) {
+            game.phase_fresh = 0;
+            build_rows(mode);
+            list_view_draw(g_view);
+            step_goto(1);
+            return SLOT_RUNNING;
         }
         clear_screen();
         step_end();

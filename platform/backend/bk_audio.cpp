@@ -23,6 +23,9 @@ constexpr double SYNTH_GAIN = 0.6;
 
 SDL_AudioDeviceID g_dev = 0;
 bool g_subsystem = false;
+// A headless run has no device at all: the calls keep their bookkeeping and nothing is
+// rendered unless audio_mix is called (tests do), so no audio thread runs.
+bool g_virtual = false;
 
 struct Effect {
     int16_t* data;  // interleaved stereo, mixer format
@@ -113,9 +116,12 @@ void player_delete() {
 // ---- Device ------------------------------------------------------------------------------
 
 AudioOpen audio_open(bool headless) {
-    if (g_dev) return AUDIO_OPENED;
-    // A headless run is never heard, whatever SDL_AUDIODRIVER the desktop has set.
-    if (headless) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    if (g_dev || g_virtual) return AUDIO_OPENED;
+    if (headless) {
+        g_virtual = true;
+        synth_open();
+        return AUDIO_OPENED;
+    }
     if (!g_subsystem) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return AUDIO_NO_DRIVER;
         g_subsystem = true;
@@ -141,6 +147,7 @@ AudioOpen audio_open(bool headless) {
 }
 
 void audio_close() {
+    g_virtual = false;
     if (g_dev) {
         SDL_CloseAudioDevice(g_dev);
         g_dev = 0;
@@ -151,7 +158,7 @@ void audio_close() {
     }
 }
 
-bool audio_is_open() { return g_dev != 0; }
+bool audio_is_open() { return g_dev != 0 || g_virtual; }
 
 const char* audio_error() { return SDL_GetError(); }
 
@@ -185,16 +192,67 @@ void audio_mix(int16_t* out, int frames) {
 
 // ---- Effects -----------------------------------------------------------------------------
 
-EffectLoad effect_load(int slot, const char* path_utf8) {
+namespace {
+
+uint32_t le(const uint8_t* p, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[i];
+    return v;
+}
+
+// Walks the RIFF chunks of the file's start; the data chunk's length and the file's size
+// must agree, so nothing read from the header can ask for more than the file holds.
+EffectLoad header_check(const char* path, int rate, int bits, uint32_t* data_len) {
+    struct stat st;
+    if (!path || !path[0] || ::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return EFFECT_MISSING;
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return EFFECT_MISSING;
+    static uint8_t head[4096];
+    size_t n = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    uint64_t file_size = (uint64_t)st.st_size;
+    if (n < 12 || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0)
+        return EFFECT_BAD_FORMAT;
+    bool fmt_ok = false;
+    for (uint64_t at = 12; at + 8 <= n;) {
+        const uint8_t* c = head + at;
+        uint64_t size = le(c + 4, 4);
+        if (std::memcmp(c, "fmt ", 4) == 0) {
+            if (size < 16 || at + 8 + 16 > n) return EFFECT_BAD_FORMAT;
+            const uint8_t* fmt = c + 8;
+            uint32_t tag = le(fmt, 2), channels = le(fmt + 2, 2), hz = le(fmt + 4, 4),
+                     byte_rate = le(fmt + 8, 4), align = le(fmt + 12, 2), width = le(fmt + 14, 2);
+            fmt_ok = tag == 1 && channels == 1 && hz == (uint32_t)rate && width == (uint32_t)bits &&
+                     align == (uint32_t)bits / 8 && byte_rate == (uint32_t)rate * (uint32_t)bits / 8;
+            if (!fmt_ok) return EFFECT_BAD_FORMAT;
+        } else if (std::memcmp(c, "data", 4) == 0) {
+            if (!fmt_ok || size == 0 || size > (uint64_t)EFFECT_DATA_MAX || at + 8 + size > file_size ||
+                size % (uint32_t)(bits / 8) != 0)
+                return EFFECT_BAD_FORMAT;
+            *data_len = (uint32_t)size;
+            return EFFECT_LOADED;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return EFFECT_BAD_FORMAT;
+}
+
+}  // namespace
+
+EffectLoad effect_load(int slot, const char* path_utf8, int rate, int bits) {
     if (slot < 0 || slot >= AUDIO_SLOTS) return EFFECT_MISSING;
     effect_unload(slot);
-    if (!file_present(path_utf8)) return EFFECT_MISSING;
+    uint32_t data_len = 0;
+    if (bits != 8 && bits != 16) return EFFECT_BAD_FORMAT;
+    EffectLoad checked = header_check(path_utf8, rate, bits, &data_len);
+    if (checked != EFFECT_LOADED) return checked;
     SDL_AudioSpec spec;
     Uint8* wav = nullptr;
     Uint32 len = 0;
     if (!SDL_LoadWAV(path_utf8, &spec, &wav, &len)) return EFFECT_BAD_FORMAT;
-    // An effect is seconds long; anything near the size limits of the converter is not one.
-    if (len > (16u << 20)) {
+    // What SDL read must be what the header check saw.
+    SDL_AudioFormat want = bits == 8 ? AUDIO_U8 : AUDIO_S16LSB;
+    if (spec.freq != rate || spec.channels != 1 || spec.format != want || len == 0 || len > data_len) {
         SDL_FreeWAV(wav);
         return EFFECT_BAD_FORMAT;
     }

@@ -10,7 +10,7 @@ namespace bk {
 constexpr int AUDIO_RATE = 44100, AUDIO_CHANNELS = 2, AUDIO_SLOTS = 16;
 
 enum AudioOpen { AUDIO_OPENED, AUDIO_NO_DRIVER, AUDIO_FAILED };
-// Open the device (SDL's dummy driver when headless) and start its callback. Also brings
+// Open the device and start its callback; headless, no device: nothing renders by itself. Also brings
 // up the synthesiser when a soundfont exists. AUDIO_NO_DRIVER: no audio driver works here;
 // AUDIO_FAILED: the driver would not open a device.
 AudioOpen audio_open(bool headless);
@@ -25,7 +25,13 @@ void audio_mix(int16_t* out, int frames);
 
 // ---- Effects: one converted sample buffer per slot ------------------------------------
 enum EffectLoad { EFFECT_LOADED, EFFECT_MISSING, EFFECT_BAD_FORMAT, EFFECT_NO_MEMORY };
-EffectLoad effect_load(int slot, const char* path_utf8);
+// The longest sample data an effect may hold (the rain, the longest, is about 350 KB).
+constexpr long EFFECT_DATA_MAX = 2L << 20;
+// Load a mono PCM effect of the given rate and bits (8 or 16). The header is checked
+// against that format before anything is converted: another rate, channel count, sample
+// width or encoding, or a data length past the end of the file or over EFFECT_DATA_MAX,
+// is EFFECT_BAD_FORMAT, so a damaged header can never size the converted buffer.
+EffectLoad effect_load(int slot, const char* path_utf8, int rate, int bits);
 void effect_unload(int slot);
 bool effect_loaded(int slot);
 // Start slot from its first sample (also when it still sounds). False when not loaded.

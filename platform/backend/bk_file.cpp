@@ -3,6 +3,9 @@
 #include "platform/backend/bk_text.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -137,6 +140,62 @@ bool file_write(const char* path, const void* buf, size_t size) {
 }
 
 bool file_remove(const char* path) { return std::remove(path) == 0; }
+
+namespace {
+
+// "name.tmp1234" of a process that has gone: the number after the last ".tmp".
+bool stale_temp(const char* name) {
+    const char* t = nullptr;
+    for (const char* p = std::strstr(name, ".tmp"); p; p = std::strstr(p + 1, ".tmp")) t = p;
+    if (!t || !t[4]) return false;
+    char* end;
+    long pid = std::strtol(t + 4, &end, 10);
+    if (*end || pid <= 0) return false;
+    return pid != (long)::getpid() && ::kill((pid_t)pid, 0) != 0 && errno == ESRCH;
+}
+
+void stale_in(const char* dir, int depth) {
+    DIR* d = ::opendir(dir);
+    if (!d) return;
+    while (dirent* e = ::readdir(d)) {
+        if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, "..")) continue;
+        char path[2048];
+        std::snprintf(path, sizeof path, "%s/%s", dir, e->d_name);
+        struct stat st;
+        if (::lstat(path, &st) != 0) continue;
+        if (S_ISDIR(st.st_mode)) {
+            if (depth > 0) stale_in(path, depth - 1);
+        } else if (S_ISREG(st.st_mode) && stale_temp(e->d_name)) {
+            ::unlink(path);
+        }
+    }
+    ::closedir(d);
+}
+
+}  // namespace
+
+void stale_temps_remove(const char* dir) { stale_in(dir, 1); }
+
+int dir_lock(const char* dir) {
+    if (!dir_make(dir)) return -1;
+    char path[2048];
+    std::snprintf(path, sizeof path, "%s/.lock", dir);
+    int fd = ::open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return -1;
+    for (int tries = 0; tries < 200; ++tries) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+        if (errno != EWOULDBLOCK && errno != EINTR) break;
+        ::usleep(10000);
+    }
+    ::close(fd);
+    return -1;
+}
+
+void dir_unlock(int handle) {
+    if (handle < 0) return;
+    ::flock(handle, LOCK_UN);
+    ::close(handle);
+}
 
 bool dir_writable(const char* path) { return ::access(path, W_OK) == 0; }
 

@@ -20,6 +20,13 @@ long file_read(const char* path, void* buf, size_t size);
 // so a failure never leaves a half-written file. Creates missing parent directories.
 bool file_write(const char* path, const void* buf, size_t size);
 bool file_remove(const char* path);
+// Removes "NAME.tmpPID" files that file_write left in dir (and its sub-directories one
+// level down) when process PID no longer runs.
+void stale_temps_remove(const char* dir);
+// Takes an exclusive advisory lock on "dir/.lock" (created when missing), waiting up to
+// about two seconds for another holder; the handle, or -1.
+int dir_lock(const char* dir);
+void dir_unlock(int handle);
 // mkdir -p
 bool dir_make(const char* path);
 bool dir_writable(const char* path);

@@ -153,6 +153,13 @@ TEST_F(Campaign, AutoPlayTurnsEverySeasonToTheEndOfTheAge) {
         EXPECT_NE(r.out.find("将軍家一行を受け入れました"), std::string::npos);
         EXPECT_NE(r.out.find("大名になりました"), std::string::npos);  // promotions
     }
+    // Computer houses' promotions are never shown to a player: developer lines only.
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("大名になりました") != std::string::npos) {
+            EXPECT_NE(line.find(" dev: "), std::string::npos) << line;
+        }
+    }
     expect_slot_sound(2);
 }
 

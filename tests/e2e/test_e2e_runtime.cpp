@@ -226,6 +226,38 @@ TEST_F(Game, ASecondStartBringsTheFirstForwardAndEnds) {
     EXPECT_EQ(again.err.find("brought forward"), std::string::npos);
 }
 
+// A sheet that is missing or does not load ends the game with status 3, the file named on
+// stderr; a windowed player sees the data error box (it used to fail unseen, status 0).
+TEST_F(Game, AFailedSpriteSheetIsShownAndEndsTheRunWithAnError) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    struct Case {
+        const char* what;
+        bool present;
+        const char* says;
+    } cases[] = {{"missing", false, "file not find! ["}, {"damaged", true, "file damaged! ["}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string own = scratch + "/" + c.what;
+        fixture::full_sheet_set(own);
+        std::string sheet = own + "/BMP/gun_chr.bmp";
+        fs::remove(sheet);
+        if (c.present) std::ofstream(sheet, std::ios::binary) << "BM not a picture";
+        e2e::Run headless = e2e::run({"--dir", own, "--headless", "--frames", "5"}, scratch);
+        EXPECT_EQ(headless.status, 3) << headless.err;
+        EXPECT_NE(headless.err.find(std::string(c.says) + sheet), std::string::npos) << headless.err;
+        std::string shot = scratch + "/" + c.what + ".png";
+        e2e::Run windowed = e2e::run({"--dir", own, "--no-opening", "--frames", "4", "--shot", "2:" + shot}, scratch);
+        EXPECT_EQ(windowed.status, 3) << windowed.err;
+        EXPECT_NE(windowed.err.find(std::string(c.says) + sheet), std::string::npos) << windowed.err;
+        Png png;
+        ASSERT_TRUE(png.load(shot)) << "the box was never on screen";
+        int lit = 0;
+        for (int y = 150; y < 250; ++y)
+            for (int x = 200; x < 440; ++x) lit += (png.at(x, y) & 0xFFFFFF) != 0;
+        EXPECT_GT(lit, 2000) << "no box in the middle of the window";
+    }
+}
+
 TEST(GameData, TheBuiltGameDirectoryRunsHeadless) {
     fs::path data = KIVRA_DATA_DIR;
     if (!fs::exists(data / "BMP" / "cursor.bmp")) GTEST_SKIP() << "no generated game data in " << data;

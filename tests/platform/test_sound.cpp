@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -43,7 +45,7 @@ std::vector<int16_t> mix(int frames) {
 TEST(Sound, MixerPlaysAnEffectConvertedToStereoAndRestartsIt) {
     std::string dir = fx::temp_dir();
     ASSERT_TRUE(fx::write(dir + "/a.wav", fx::wave(tone(2205, 12000), 22050, 16)));
-    ASSERT_EQ(bk::effect_load(0, (dir + "/a.wav").c_str()), bk::EFFECT_LOADED);
+    ASSERT_EQ(bk::effect_load(0, (dir + "/a.wav").c_str(), 22050, 16), bk::EFFECT_LOADED);
     // 22050 Hz mono becomes twice the frames at 44100, the same on both sides.
     EXPECT_NEAR(bk::effect_frames(0), 4410, 8);
     EXPECT_TRUE(bk::effect_play(0));
@@ -68,8 +70,8 @@ TEST(Sound, MixerPlaysAnEffectConvertedToStereoAndRestartsIt) {
 TEST(Sound, MixerClipsInsteadOfWrappingAround) {
     std::string dir = fx::temp_dir();
     ASSERT_TRUE(fx::write(dir + "/loud.wav", fx::wave(tone(22050, 30000), 22050, 16)));
-    ASSERT_EQ(bk::effect_load(1, (dir + "/loud.wav").c_str()), bk::EFFECT_LOADED);
-    ASSERT_EQ(bk::effect_load(2, (dir + "/loud.wav").c_str()), bk::EFFECT_LOADED);
+    ASSERT_EQ(bk::effect_load(1, (dir + "/loud.wav").c_str(), 22050, 16), bk::EFFECT_LOADED);
+    ASSERT_EQ(bk::effect_load(2, (dir + "/loud.wav").c_str(), 22050, 16), bk::EFFECT_LOADED);
     bk::effect_play(1);
     bk::effect_play(2);
     std::vector<int16_t> out = mix(400);
@@ -88,7 +90,7 @@ TEST(Sound, MixerClipsInsteadOfWrappingAround) {
     // A single effect at three quarters of full scale or below passes unchanged (at the
     // mixer's own rate, so no resampling blurs the comparison).
     ASSERT_TRUE(fx::write(dir + "/mid.wav", fx::wave(tone(44100, 24000), 44100, 16)));
-    ASSERT_EQ(bk::effect_load(2, (dir + "/mid.wav").c_str()), bk::EFFECT_LOADED);
+    ASSERT_EQ(bk::effect_load(2, (dir + "/mid.wav").c_str(), 44100, 16), bk::EFFECT_LOADED);
     bk::effect_stop(1);
     bk::effect_play(2);
     int exact = 0;
@@ -101,7 +103,7 @@ TEST(Sound, MixerClipsInsteadOfWrappingAround) {
 TEST(Sound, StoppingTheRainCutsItOff) {
     std::string dir = fx::temp_dir();
     ASSERT_TRUE(fx::write(dir + "/rain.wav", fx::wave(tone(22050 * 8, 9000), 22050, 16)));
-    ASSERT_EQ(bk::effect_load(13, (dir + "/rain.wav").c_str()), bk::EFFECT_LOADED);
+    ASSERT_EQ(bk::effect_load(13, (dir + "/rain.wav").c_str(), 22050, 16), bk::EFFECT_LOADED);
     bk::effect_play(13);
     mix(44100);
     EXPECT_TRUE(bk::effect_playing(13));
@@ -117,7 +119,9 @@ TEST(Sound, TheGeneratedEffectsLoadAtTheirLengths) {
     for (int n = 0; n < SOUND_COUNT; ++n) {
         std::string name = sound_file(n);
         name.replace(name.find('\\'), 1, "/");
-        ASSERT_EQ(bk::effect_load(n, (data + "/" + name).c_str()), bk::EFFECT_LOADED) << name;
+        int rate, bits;
+        sound_format(n, &rate, &bits);
+        ASSERT_EQ(bk::effect_load(n, (data + "/" + name).c_str(), rate, bits), bk::EFFECT_LOADED) << name;
         double seconds = bk::effect_frames(n) / (double)bk::AUDIO_RATE;
         if (n == SOUND_AME)
             EXPECT_NEAR(seconds, 8.0, 0.5);
@@ -131,9 +135,51 @@ TEST(Sound, TheGeneratedEffectsLoadAtTheirLengths) {
 TEST(Sound, FilesThatAreNotWavesAreRefused) {
     std::string dir = fx::temp_dir();
     ASSERT_TRUE(fx::write(dir + "/bad.wav", {'R', 'I', 'F', 'F', 1, 2, 3}));
-    EXPECT_EQ(bk::effect_load(3, (dir + "/bad.wav").c_str()), bk::EFFECT_BAD_FORMAT);
-    EXPECT_EQ(bk::effect_load(3, (dir + "/none.wav").c_str()), bk::EFFECT_MISSING);
+    EXPECT_EQ(bk::effect_load(3, (dir + "/bad.wav").c_str(), 22050, 16), bk::EFFECT_BAD_FORMAT);
+    EXPECT_EQ(bk::effect_load(3, (dir + "/none.wav").c_str(), 22050, 16), bk::EFFECT_MISSING);
     EXPECT_FALSE(bk::effect_loaded(3));
+}
+
+// A damaged header used to size the converted buffer (rate 1 asked for gigabytes and
+// crashed the converter): every field the effect table fixes is checked before conversion.
+TEST(Sound, DamagedHeadersAreRefusedBeforeConversion) {
+    struct Case {
+        const char* what;
+        size_t offset;  // field in the 44-byte header of fx::wave
+        int bytes;
+        uint32_t value;
+    };
+    const Case cases[] = {
+        {"rate 0", 24, 4, 0},           {"rate 1", 24, 4, 1},
+        {"rate 8", 24, 4, 8},           {"rate 100", 24, 4, 100},
+        {"rate of another effect", 24, 4, 11025},
+        {"no channels", 22, 2, 0},      {"255 channels", 22, 2, 255},
+        {"stereo", 22, 2, 2},           {"7 bits", 34, 2, 7},
+        {"8 bits", 34, 2, 8},           {"float samples", 20, 2, 3},
+        {"block align 0", 32, 2, 0},    {"byte rate huge", 28, 4, 0xFFFFFFF0u},
+        {"data past the end", 40, 4, 4410 + 2},
+        {"data length huge", 40, 4, 0xFFFFFFF0u},
+        {"no data", 40, 4, 0},
+        {"odd data length", 40, 4, 4409},
+        {"fmt chunk too short", 16, 4, 8},
+    };
+    std::string dir = fx::temp_dir();
+    std::vector<uint8_t> good = fx::wave(tone(2205, 9000), 22050, 16);
+    ASSERT_EQ(good.size(), 44u + 4410);
+    ASSERT_TRUE(fx::write(dir + "/good.wav", good));
+    ASSERT_EQ(bk::effect_load(4, (dir + "/good.wav").c_str(), 22050, 16), bk::EFFECT_LOADED);
+    for (const Case& c : cases) {
+        std::vector<uint8_t> v = good;
+        for (int i = 0; i < c.bytes; ++i) v[c.offset + (size_t)i] = (uint8_t)(c.value >> (8 * i));
+        ASSERT_TRUE(fx::write(dir + "/bad.wav", v));
+        EXPECT_EQ(bk::effect_load(4, (dir + "/bad.wav").c_str(), 22050, 16), bk::EFFECT_BAD_FORMAT) << c.what;
+        EXPECT_FALSE(bk::effect_loaded(4)) << c.what;
+    }
+    // Cut short inside the samples, and inside the header.
+    for (size_t len : {good.size() - 1, (size_t)30, (size_t)11}) {
+        ASSERT_TRUE(fx::write(dir + "/short.wav", std::vector<uint8_t>(good.begin(), good.begin() + (long)len)));
+        EXPECT_EQ(bk::effect_load(4, (dir + "/short.wav").c_str(), 22050, 16), bk::EFFECT_BAD_FORMAT) << len;
+    }
 }
 
 TEST(Sound, OpensTheDeviceAndLoadsEveryEffect) {
@@ -202,6 +248,36 @@ TEST(Sound, ABrokenEffectFileIsReportedOnceAndTheRestStillPlay) {
     ASSERT_TRUE(sound_open(true));
     EXPECT_FALSE(sound_error_take(&caption, &text));
     sound_close();
+}
+
+// Through the game's own loading, a crashing header only costs the one box.
+TEST(Sound, AnEffectWithADamagedRateIsTheBadFormatBox) {
+    std::string dir = fx::fresh_game_dir();
+    write_effects(dir);
+    std::vector<uint8_t> v = fx::wave(tone(22050, 8000), 22050, 16);
+    v[24] = 1, v[25] = v[26] = v[27] = 0;
+    ASSERT_TRUE(fx::write(dir + "/wav/IDR_WAVE5.wav", v));
+    ASSERT_TRUE(sound_open(true));  // the box itself is shown once a run (tested above)
+    EXPECT_FALSE(sound_play(SOUND_CLICK));
+    EXPECT_TRUE(sound_play(SOUND_GOOD));
+    sound_close();
+}
+
+// A headless run is never heard: no device thread renders, so an effect started stays
+// "playing" until the game stops it or a test mixes it through.
+TEST(Sound, AHeadlessRunRendersNothingByItself) {
+    std::string dir = fx::fresh_game_dir();
+    write_effects(dir);
+    ASSERT_TRUE(fx::write(dir + "/wav/IDR_WAVE5.wav", fx::wave(tone(441, 8000), 22050, 16)));  // 20 ms
+    ASSERT_TRUE(sound_open(true));
+    EXPECT_TRUE(bk::audio_is_open());
+    EXPECT_TRUE(sound_play(SOUND_CLICK));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(bk::effect_playing(SOUND_CLICK)) << "something rendered the effect in real time";
+    mix(4096);
+    EXPECT_FALSE(bk::effect_playing(SOUND_CLICK));
+    sound_close();
+    EXPECT_FALSE(bk::audio_is_open());
 }
 
 }  // namespace

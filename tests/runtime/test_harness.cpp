@@ -72,6 +72,9 @@ TEST(Harness, MalformedOptionsAreNamed) {
         {{"--log=yes"}, "takes no value"},
         {{"stray"}, "'stray'"},
         {{"--new-game", "1", "--load-slot", "1"}, "exclude"},
+        // From the title nobody would ever start the auto-play.
+        {{"--autoplay-until", "1600"}, "needs --new-game or --load-slot"},
+        {{"--autoplay-until", "1600", "--save-slot", "2"}, "needs --new-game or --load-slot"},
     };
     for (const Case& c : cases) {
         std::string err;
@@ -152,6 +155,29 @@ TEST(Harness, ScriptFileErrorsNameTheLineAndEventsAreOrderedByFrame) {
     EXPECT_NE(std::string(err).find("cannot be read"), std::string::npos) << err;
 }
 
+// A NUL byte used to end the script there, silently; a directory read as an empty script.
+TEST(Harness, ScriptsThatAreNotTextAreRefusedWithTheirLine) {
+    auto dir = std::filesystem::temp_directory_path() / "kivra_harness_scripts";
+    std::filesystem::create_directories(dir);
+    struct Case {
+        std::string name, text;
+        const char* says;
+    } cases[] = {
+        {"nul.txt", std::string("1 move 1 1\n2 move 2 2\n3 mo\0ve 3 3\n4 close\n", 42), ":3: a NUL byte"},
+        {"nul_first.txt", std::string("\0", 1), ":1: a NUL byte"},
+    };
+    char err[512] = "";
+    for (const Case& c : cases) {
+        std::ofstream(dir / c.name, std::ios::binary) << c.text;
+        harness = fresh();
+        EXPECT_FALSE(harness_script_load((dir / c.name).c_str(), err, sizeof err)) << c.name;
+        EXPECT_NE(std::string(err).find(c.name + c.says), std::string::npos) << err;
+    }
+    EXPECT_FALSE(harness_script_load(dir.c_str(), err, sizeof err));
+    EXPECT_NE(std::string(err).find("kivra_harness_scripts:1: not a file"), std::string::npos) << err;
+    std::filesystem::remove_all(dir);
+}
+
 TEST(Harness, LogLinesCarryTheFrameAndUtf8) {
     harness = fresh();
     harness.log = true;
@@ -160,7 +186,10 @@ TEST(Harness, LogLinesCarryTheFrameAndUtf8) {
     log_line("\x8f\x49\x97\xb9");  // 終了 in Shift-JIS
     harness.log = false;
     log_line("not printed");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "F42 終了\n");
+    log_dev_line("not printed");
+    harness.log = true;
+    log_dev_line("\x8f\x49\x97\xb9");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "F42 終了\nF42 dev: 終了\n");
 }
 
 TEST(Harness, LogWritesTheGamesOwnCharactersAsTheirText) {

@@ -580,13 +580,120 @@ TEST_F(SaveTest, TruncatedOrGarbageSlotFilesLoadSafely) {
         }
         scramble_state();
         game.phase_fresh = 0;
-        world_load(slot_dir(1));
-        ASSERT_TRUE(indices_in_range()) << it;
-        ASSERT_TRUE(state_in_range()) << it;
+        keep_tables();
+        // Taken whole and repaired, or refused with the live world left exactly as it was.
+        if (world_load(slot_dir(1))) {
+            ASSERT_TRUE(indices_in_range()) << it;
+            ASSERT_TRUE(state_in_range()) << it;
+            exercise(it % 10 == 0);
+        } else {
+            expect_tables_kept();
+            EXPECT_EQ(game.year, 0) << it;
+            EXPECT_NE(std::string(world_load_error()), "") << it;
+        }
         char row[128];
         slot_line(1, row, sizeof row);
-        exercise(it % 10 == 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+std::string slurp_file(const std::string& rel) {
+    std::string out;
+    FILE* f = std::fopen((g_dir + "/" + rel).c_str(), "rb");
+    if (!f) return "<missing>";
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    std::fclose(f);
+    return out;
+}
+
+enum Damage { CUT_SHORT, ZEROED, ONE_BYTE_LONG, REMOVED };
+
+// A table of the wrong size, or a whole table zeroed, used to load silently: the table
+// kept what was in memory and the next save failed the world check.
+TEST_F(SaveTest, DamagedTablesAreRefusedAndLeftAsTheyWere) {
+    struct Case {
+        const char* file;
+        Damage damage;
+        bool names_file;  // refused for its size (named), or for the world it gives
+    };
+    const Case cases[] = {
+        {"kuni21.bin", CUT_SHORT, true},   {"kuni21.bin", ZEROED, false},
+        {"siro21.bin", CUT_SHORT, true},   {"siro21.bin", ZEROED, false},
+        {"daimyo21.bin", CUT_SHORT, true}, {"daimyo21.bin", ZEROED, false},
+        {"busyo21.bin", CUT_SHORT, true},  {"busyo21.bin", ZEROED, false},
+        {"doku21.bin", CUT_SHORT, true},   {"doku21.bin", ZEROED, false},
+        {"busyo21.bin", ONE_BYTE_LONG, true}, {"doku21.bin", REMOVED, true},
+        {"turn.bin", CUT_SHORT, true},     {"system.bin", CUT_SHORT, true},
+    };
+    const char* files[] = {"kuni21.bin", "siro21.bin", "daimyo21.bin", "busyo21.bin",
+                           "doku21.bin", "turn.bin", "system.bin"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " damage " + std::to_string(c.damage));
+        busy_world();
+        ASSERT_TRUE(world_save(slot_dir(4)));
+        std::string rel = std::string("log4.dat/") + c.file;
+        std::string good = slurp_file(rel);
+        std::string bad = good;
+        switch (c.damage) {
+        case CUT_SHORT: bad.resize(good.size() / 2); break;
+        case ZEROED: bad.assign(good.size(), '\0'); break;
+        case ONE_BYTE_LONG: bad.push_back('x'); break;
+        case REMOVED: break;
+        }
+        if (c.damage == REMOVED) std::remove((g_dir + "/" + rel).c_str());
+        else put_file(rel, bad.data(), bad.size());
+        std::string before[7];
+        for (int f = 0; f < 7; ++f) before[f] = slurp_file(std::string("log4.dat/") + files[f]);
+
+        scramble_state();
+        keep_tables();
+        game.phase_fresh = 0;
+        EXPECT_FALSE(world_loadable(slot_dir(4)));
+        expect_tables_kept();
+        world_report_clear();
+        EXPECT_FALSE(world_load(slot_dir(4)));
+        expect_tables_kept();
+        EXPECT_EQ(game.year, 0);
+        std::string why = world_load_error();
+        EXPECT_EQ(why.find("log4.dat"), 0u) << why;
+        if (c.names_file) EXPECT_NE(why.find(c.file), std::string::npos) << why;
+        else EXPECT_NE(why.find("problems"), std::string::npos) << why;
+        EXPECT_EQ(std::string(world_report_last()), why) << "the data error box says it";
+        for (int f = 0; f < 7; ++f)
+            EXPECT_EQ(slurp_file(std::string("log4.dat/") + files[f]), before[f]) << files[f] << " was written";
+    }
+}
+
+// The shipped empty slot holds only its marker: loading it is refused, not a zeroed world.
+TEST_F(SaveTest, AnEmptySlotIsRefused) {
+    uint8_t img[SYSTEM_BIN_SIZE];
+    system_image_empty(img);
+    put_file("log5.dat/system.bin", img, sizeof img);
+    game.phase_fresh = 0;
+    EXPECT_FALSE(world_load(slot_dir(5)));
+    EXPECT_NE(std::string(world_load_error()).find("empty slot"), std::string::npos);
+}
+
+// Single values out of range in tables of the right size are still repaired, and each
+// repair is listed.
+TEST_F(SaveTest, RepairsOfSingleValuesAreListed) {
+    busy_world();
+    busyo[7].loyalty = 200;
+    kuni[3].control = 250;
+    ASSERT_TRUE(world_save(slot_dir(4)));
+    scramble_state();
+    game.phase_fresh = 0;
+    ASSERT_TRUE(world_load(slot_dir(4))) << world_load_error();
+    EXPECT_EQ(busyo[7].loyalty, LOYALTY_MAX);
+    std::string report = sanitize_report();
+    EXPECT_NE(report.find("busyo 7: 200 -> 16"), std::string::npos) << report;
+    EXPECT_NE(report.find("kuni 3: 250 -> 100"), std::string::npos) << report;
+    EXPECT_NE(std::string(world_report_last()).find("2 out-of-range values repaired"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,144 @@
+// The program's files as a hostile user meets them: damaged slots refused at the command
+// line and on the title's list without a byte of them changed, saves refused where they
+// would lose a slot or save half an update.
+#include "tests/e2e/run_game.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Files : public ::testing::Test {
+public:
+    std::string dir, scratch;
+
+    void SetUp() override {
+        if (!e2e::has_game_data(KIVRA_DATA_DIR)) GTEST_SKIP() << "no generated game data in " << KIVRA_DATA_DIR;
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        scratch = (fs::temp_directory_path() /
+                   ("kivra_e2e_files_" + std::string(info->name()) + "_" + std::to_string(::getpid())))
+                      .string();
+        fs::remove_all(scratch);
+        dir = scratch + "/game";
+        e2e::game_dir_from_data(KIVRA_DATA_DIR, dir);
+    }
+    void TearDown() override {
+        if (!scratch.empty() && !std::getenv("KIVRA_E2E_KEEP")) fs::remove_all(scratch);
+    }
+
+    e2e::Run play(std::vector<std::string> args, int timeout_ms = 60000) {
+        args.insert(args.begin(), {"--dir", dir, "--headless", "--no-opening"});
+        return e2e::run(args, scratch, timeout_ms);
+    }
+    std::string slot(int n) { return dir + "/log" + std::to_string(n) + ".dat"; }
+    std::string script(const std::string& name, const std::string& text) {
+        std::string p = scratch + "/" + name;
+        std::ofstream(p) << text;
+        return p;
+    }
+    // Every file of a slot directory (not its lock) with its bytes.
+    std::vector<std::pair<std::string, std::string>> contents(int n) {
+        std::vector<std::pair<std::string, std::string>> all;
+        for (const auto& e : fs::recursive_directory_iterator(slot(n)))
+            if (e.is_regular_file() && e.path().filename() != ".lock")
+                all.emplace_back(e.path().string(), e2e::slurp(e.path().string()));
+        std::sort(all.begin(), all.end());
+        return all;
+    }
+    // A game saved at the player's first turn (auto-play of no years ends there).
+    void save_a_game(int n) {
+        e2e::Run r = play({"--new-game", "3", "--autoplay-until", "1551", "--seed", "5", "--save-slot",
+                           std::to_string(n)});
+        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_EQ(fs::file_size(slot(n) + "/busyo21.bin"), 76000u);
+    }
+};
+
+// The title's list: clicking slot row n asks "これでよろしいですか？" only for a usable row.
+bool title_takes_row(Files& t, int n) {
+    std::string in = t.script("row" + std::to_string(n) + ".txt",
+                              "10 click 300 " + std::to_string(186 + 20 * (n - 1)) + "\n");
+    e2e::Run r = t.play({"--frames", "40", "--log", "--input", in});
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out.find("これでよろしいですか") != std::string::npos;
+}
+
+TEST_F(Files, ADamagedSlotIsRefusedEverywhereAndKeepsItsBytes) {
+    save_a_game(1);
+    ASSERT_TRUE(title_takes_row(*this, 1)) << "a good slot can be chosen on the title";
+    const char* tables[] = {"kuni21.bin", "siro21.bin", "daimyo21.bin", "busyo21.bin", "doku21.bin"};
+    for (const char* table : tables) {
+        for (bool zeroed : {false, true}) {
+            SCOPED_TRACE(std::string(table) + (zeroed ? " zeroed" : " truncated"));
+            fs::remove_all(slot(2));
+            fs::copy(slot(1), slot(2), fs::copy_options::recursive);
+            std::string path = slot(2) + "/" + table;
+            std::string bytes = e2e::slurp(path);
+            if (zeroed) bytes.assign(bytes.size(), '\0');
+            else bytes.resize(bytes.size() - 100);
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+            auto before = contents(2);
+
+            e2e::Run r = play({"--load-slot", "2", "--frames", "30", "--log"});
+            EXPECT_EQ(r.status, 2) << r.err;
+            EXPECT_NE(r.err.find("log2.dat"), std::string::npos) << r.err;
+            if (!zeroed) EXPECT_NE(r.err.find(table), std::string::npos) << r.err;
+            EXPECT_EQ(r.out.find("【"), std::string::npos) << "no phase of it was played:\n" << r.out;
+            EXPECT_FALSE(title_takes_row(*this, 2)) << "the title offers the damaged slot";
+            EXPECT_EQ(contents(2), before) << "the damaged slot was written";
+        }
+    }
+}
+
+TEST_F(Files, AnEmptySlotIsNotLoaded) {
+    auto before = contents(3);
+    e2e::Run r = play({"--load-slot", "3", "--frames", "30", "--log"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("log3.dat: empty slot"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("1622"), std::string::npos) << r.out;
+    EXPECT_EQ(contents(3), before);
+}
+
+// A run that sat at the title used to overwrite the slot with an all-zero world.
+TEST_F(Files, SavingWithoutAGameLeavesTheSlotAlone) {
+    save_a_game(5);
+    auto before = contents(5);
+    e2e::Run r = play({"--frames", "300", "--save-slot", "5"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--save-slot 5: no game was started"), std::string::npos) << r.err;
+    EXPECT_EQ(contents(5), before);
+}
+
+// Saved in the middle of the season update, the loaded game would run it again.
+TEST_F(Files, SavingIsRefusedInTheMiddleOfTheUpdate) {
+    save_a_game(4);
+    // Where does the next update run? Each of the player's turns waits for a click.
+    std::string clicks;
+    for (int f = 5; f < 3000; f += 20) clicks += std::to_string(f) + " click 320 200\n";
+    std::string in = script("turns.txt", clicks);
+    e2e::Run r = play({"--load-slot", "4", "--frames", "3000", "--log", "--input", in, "--seed", "2"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    size_t upd = r.out.find("【更新】");
+    ASSERT_NE(upd, std::string::npos) << "the season did not reach its update:\n" << r.out;
+    int frame = std::atoi(r.out.c_str() + r.out.rfind('F', upd) + 1);
+    auto before = contents(4);
+    e2e::Run mid = play({"--load-slot", "4", "--frames", std::to_string(frame + 2), "--input", in, "--seed", "2",
+                         "--save-slot", "4"});
+    EXPECT_EQ(mid.status, 2) << mid.err;
+    EXPECT_NE(mid.err.find("not end at the player's turn"), std::string::npos) << mid.err;
+    EXPECT_EQ(contents(4), before);
+    // At the player's turn the save is made.
+    e2e::Run at_turn = play({"--load-slot", "4", "--frames", "3", "--save-slot", "4"});
+    EXPECT_EQ(at_turn.status, 0) << at_turn.err;
+}
+
+}  // namespace
