@@ -15,7 +15,11 @@ char g_write_path[2048];
 void program_dir_set(const char* dir) {
     std::snprintf(g_program_dir, sizeof g_program_dir, "%s", dir);
     std::snprintf(g_write_dir, sizeof g_write_dir, "%s", dir);
-    if (bk::dir_writable(dir)) return;
+    // An installed game (the marker beside its programs) writes to the user's data folder even
+    // when the installed tree is writable, as it is for root or in a user's own prefix.
+    char marker[1100];
+    std::snprintf(marker, sizeof marker, "%s/kivra_vlt.installed", dir);
+    if (bk::dir_writable(dir) && !bk::file_exists(marker)) return;
     char user[1024];
     if (bk::user_data_dir(user, sizeof user) && bk::dir_make(user))
         std::snprintf(g_write_dir, sizeof g_write_dir, "%s", user);
