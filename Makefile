@@ -6,7 +6,10 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps build run test test-normal test-asan bench clean
+PREFIX     ?= /usr/local
+DESTDIR    ?=
+
+.PHONY: all deps build run test test-normal test-asan bench install package clean
 
 all: build
 
@@ -37,6 +40,15 @@ test-asan: build
 	  -DKIVRA_BUILD_DATA=OFF -DKIVRA_DATA_DIR=$(CURDIR)/$(BUILD)/game $(CMAKE_ARGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target all kivra_tests
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS) --timeout 1800
+
+# The installed game: programs in PREFIX/lib/kivra_vlt, data in PREFIX/share/kivra_vlt, the
+# command PREFIX/bin/kivra_vlt, desktop entry, icons, metainfo and manual page.
+install: deps build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# A Debian package (.deb in build/) from the same install rules, for /usr.
+package: deps build
+	cd $(BUILD) && cpack -G DEB
 
 bench: deps build
 	cmake --build $(BUILD) --target bench -j $(JOBS)

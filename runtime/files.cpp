@@ -18,8 +18,13 @@ void program_dirs_set(const char* program, const char* write) {
 }
 
 void program_dir_set(const char* dir) {
+    // An installed game (the marker beside its programs) writes to the user's data folder even
+    // when the installed tree is writable, as it is for root or in a user's own prefix.
+    char marker[1100];
+    std::snprintf(marker, sizeof marker, "%s/kivra_vlt.installed", dir);
+    bool portable = bk::dir_writable(dir) && !bk::file_exists(marker);
     char user[1024];
-    if (!bk::dir_writable(dir) && bk::user_data_dir(user, sizeof user) && bk::dir_make(user))
+    if (!portable && bk::user_data_dir(user, sizeof user) && bk::dir_make(user))
         program_dirs_set(dir, user);
     else
         program_dirs_set(dir, dir);

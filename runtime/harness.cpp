@@ -57,6 +57,7 @@ bool next_word(const char** s, char* word, size_t n) {
 
 const char* harness_usage() {
     return "usage: kivra_vlt [options]\n"
+           "  --version               print the version and exit\n"
            "  --dir DIR               program directory (default: the executable's directory)\n"
            "  --headless              no window and no audio device; every frame runs at once\n"
            "  --frames N              end after N frames\n"
@@ -112,6 +113,10 @@ bool harness_parse(int argc, char** argv, char* err, size_t n, bool* help) {
         if (!std::strcmp(name, "--help") || !std::strcmp(name, "-h")) {
             *help = true;
             std::snprintf(err, n, "%s", harness_usage());
+            return false;
+        } else if (!std::strcmp(name, "--version")) {
+            *help = true;
+            std::snprintf(err, n, "kivra_vlt %s\n", KIVRA_VERSION);
             return false;
         } else if (!std::strcmp(name, "--dir")) {
             if (!need()) return false;

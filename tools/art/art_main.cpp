@@ -1,5 +1,7 @@
 // kivra_artgen GAME_DIR CONTACT_PNG [UNIFONT_HEX]: writes every sprite sheet and picture into
 // GAME_DIR/BMP and a contact sheet of all of them to CONTACT_PNG.
+// kivra_artgen --desktop-icons DIR: the desktop's icons of the installed game, in the icon theme
+// layout DIR/hicolor/<n>x<n>/apps/kivra_vlt.png.
 //
 // File names follow exactly what the game asks for: sheets are loaded as "BMP\\<name>" + ".bmp",
 // so they are written <name>.bmp; pictures are loaded as "BMP\\%s.BMP", so they are written
@@ -55,7 +57,21 @@ bool write_contact(const std::string& path, const std::vector<Named>& all) {
 
 }  // namespace
 
+static int desktop_icons(const std::string& dir) {
+    fonts_check();
+    bool ok = true;
+    for (int size : {32, 64, 128, 256}) {
+        std::vector<uint8_t> png = seal_icon_png(size);
+        std::string name = std::to_string(size) + "x" + std::to_string(size);
+        ok = !png.empty() && common::write_file(dir + "/hicolor/" + name + "/apps/kivra_vlt.png", png) && ok;
+    }
+    common::fonts_release();
+    if (!ok) std::fprintf(stderr, "kivra_artgen: cannot write the desktop icons into %s\n", dir.c_str());
+    return ok ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--desktop-icons") return desktop_icons(argv[2]);
     if (argc < 3) {
         std::fprintf(stderr, "usage: %s GAME_DIR CONTACT_PNG [UNIFONT_HEX]\n", argv[0]);
         return 2;

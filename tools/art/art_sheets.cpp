@@ -611,12 +611,10 @@ void scroll_banner_onto(Image& page, const Image& endmak, int x, int y) {
 
 namespace art {
 
-// The window icon: the house seal, 平 left in the paper by the carver's knife on a vermilion
-// block with a sumi rim, so it reads on light and dark task bars alike. Cut at half coverage like
-// every keyed sprite: the desktop shows no magenta fringe around it.
-Image window_icon() {
-    Canvas c(32, 32);
-    cairo_t* cr = c.cr;
+// The house seal: 平 left in the paper by the carver's knife on a vermilion block with a sumi
+// rim, so it reads on light and dark task bars alike. Drawn on a 32-unit square; the caller's
+// transformation scales it to the icon's size.
+void seal_draw(cairo_t* cr) {
     auto seal_path = [&](double inset) {
         double x0 = 1 + inset, y0 = 1 + inset, x1 = 31 - inset, y1 = 31 - inset, r = 4.5 - inset * 0.5;
         cairo_new_path(cr);
@@ -639,7 +637,29 @@ Image window_icon() {
     cairo_fill(cr);
     cairo_pattern_destroy(g);
     glyph_centred(cr, "平", FONT_BRUSH, 31, 16, 16.5, pal::PAPER, 1.2);
+}
+
+// The window icon, cut at half coverage like every keyed sprite: the desktop shows no magenta
+// fringe around it.
+Image window_icon() {
+    Canvas c(32, 32);
+    seal_draw(c.cr);
     return image_keyed(c, KEY_MAGENTA);
+}
+
+std::vector<uint8_t> seal_icon_png(int size) {
+    Canvas c(size, size);
+    cairo_scale(c.cr, size / 32.0, size / 32.0);
+    seal_draw(c.cr);
+    cairo_surface_flush(c.surface);
+    std::vector<uint8_t> png;
+    auto append = [](void* out, const unsigned char* data, unsigned int n) {
+        auto* v = static_cast<std::vector<uint8_t>*>(out);
+        v->insert(v->end(), data, data + n);
+        return CAIRO_STATUS_SUCCESS;
+    };
+    if (cairo_surface_write_to_png_stream(c.surface, append, &png) != CAIRO_STATUS_SUCCESS) png.clear();
+    return png;
 }
 
 }  // namespace art

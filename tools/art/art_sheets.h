@@ -22,6 +22,8 @@ Image sheet_senzyou();
 Image sheet_endmak();
 // The window icon, 32 x 32 on the magenta key.
 Image window_icon();
+// The same seal as a desktop icon: a size x size PNG with an alpha channel (empty on failure).
+std::vector<uint8_t> seal_icon_png(int size);
 
 // The hanging-scroll banner composed onto a picture the way the game draws it at (x, y).
 void scroll_banner_onto(Image& page, const Image& endmak, int x, int y);
