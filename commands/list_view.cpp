@@ -1,9 +1,11 @@
 #include "commands/list_view.h"
 
 #include "platform/input.h"
+#include "platform/map.h"
 #include "platform/widgets.h"
 #include "runtime/sjis.h"
 #include "runtime/step.h"
+#include "world/records.h"
 
 namespace {
 
@@ -62,7 +64,37 @@ int group_len(const ListView& v, int first, int dir) {
     return n > 0 ? n : 1;
 }
 
+bool province_list(const ListView& v) { return v.generals && (v.type == 0 || v.type == 1 || v.type == 4); }
+
+// The first row whose general stands in the castle, -1 when none.
+int first_row_of(const ListView& v, uint16_t castle) {
+    for (int i = 0; i < v.count; ++i) {
+        uint16_t g = v.generals[i];
+        if (g < BUSYO_COUNT && busyo[g].siro == castle) return i;
+    }
+    return -1;
+}
+
 }  // namespace
+
+void list_view_unlight(ListView& v) {
+    if (v.lit_castle != 0xFFFF) siro_marker(v.lit_castle, 2);
+    v.lit_castle = 0xFFFF;
+}
+
+void list_view_light(ListView& v) {
+    if (!province_list(v)) return;
+    uint16_t c = 0xFFFF;
+    if (*v.cursor >= 0 && *v.cursor < v.count) {
+        uint16_t g = v.generals[*v.cursor];
+        if (g < BUSYO_COUNT) c = busyo[g].siro;
+    }
+    if (c == v.lit_castle) return;
+    list_view_unlight(v);
+    if (c >= SIRO_COUNT) return;
+    siro_marker(c, 0);
+    v.lit_castle = c;
+}
 
 void list_view_draw(ListView& v) {
     for (int i = 0; i < v.visible; ++i) {
@@ -74,6 +106,7 @@ void list_view_draw(ListView& v) {
         text_at(v.col, v.row + 5 * i, v.rows[r].colour & 15, v.rows[r].text, 1);
     }
     draw_marks(v);
+    list_view_light(v);
 }
 
 int list_view(ListView& v) {
@@ -116,6 +149,16 @@ int list_view(ListView& v) {
         return LIST_RUNNING;
     }
     int r = row_at(v, mouse_x, mouse_y);
+    if (r < 0 && province_list(v)) {
+        // A castle on the province map: its first row, the window moved by castle groups.
+        int i = first_row_of(v, siro_at(mouse_x, mouse_y));
+        if (i < 0) return LIST_RUNNING;
+        *v.cursor = i;
+        if (i < *v.top) *v.top = 0;
+        while (i >= *v.top + v.visible) *v.top += group_len(v, *v.top, 1);
+        list_view_draw(v);
+        return LIST_RUNNING;
+    }
     if (r < 0) return LIST_RUNNING;
     // Viewing lists ignore dark rows; a chosen row is marked 2.
     if (v.cmd >= 16 && (v.rows[r].colour & 15) > 7) return LIST_RUNNING;
