@@ -102,7 +102,7 @@ void list_view_draw(ListView& v) {
         for (int s = 0; s < v.nspans; ++s)
             fill_cells(v.spans[s].col0, v.row + 5 * i, v.spans[s].col1, v.row + 5 * i + 5, 0);
         if (r >= v.count) continue;
-        if (r == *v.cursor) row_fill(v.row + 5 * i, v.highlight, v.nspans, v.spans);
+        if (r == *v.cursor && !v.confirm_mode) row_fill(v.row + 5 * i, v.highlight, v.nspans, v.spans);
         text_at(v.col, v.row + 5 * i, v.rows[r].colour & 15, v.rows[r].text, 1);
     }
     draw_marks(v);
@@ -120,6 +120,13 @@ int list_view(ListView& v) {
     std_button(v.cmd);
     if (v.special_icon >= 0)
         icon_button(v.special_x / CELL_W, v.special_y / CELL_H, hit_box32(v.special_x, v.special_y) ? 1 : 0, v.special_icon);
+    bool over_ok = v.confirm_mode && hit_box32(47 * CELL_W, 70 * CELL_H);
+    bool over_cancel = v.confirm_mode && hit_box32(52 * CELL_W, 70 * CELL_H);
+    if (v.confirm_mode) {
+        icon_button(47, 70, over_ok ? 1 : 0, 82);
+        icon_button(52, 70, over_cancel ? 1 : 0, 83);
+        if (over_cancel && mouse_buttons == 1) mouse_buttons = 2;
+    }
     if (mouse_buttons & 2) {
         click_reset();
         mouse_buttons = 0;
@@ -129,6 +136,11 @@ int list_view(ListView& v) {
     if (mouse_buttons != 1) return LIST_RUNNING;
     click_reset();
     mouse_buttons = 0;
+    if (over_ok) {
+        if (*v.cursor >= 0 && *v.cursor < v.count) v.rows[*v.cursor].colour = 2;
+        step_end();
+        return LIST_CHOSEN;
+    }
     if (v.special_icon >= 0 && hit_box32(v.special_x, v.special_y)) {
         step_end();
         return LIST_SPECIAL;
@@ -164,6 +176,7 @@ int list_view(ListView& v) {
     if (v.cmd >= 16 && (v.rows[r].colour & 15) > 7) return LIST_RUNNING;
     *v.cursor = r;
     list_view_draw(v);
+    if (v.confirm_mode) return LIST_RUNNING;
     step_end();
     return LIST_CHOSEN;
 }

@@ -31,6 +31,9 @@ struct ListView {
     // the province map, and a click on a castle there moves the cursor to its first row.
     const uint16_t* generals = nullptr;
     uint16_t lit_castle = 0xFFFF;
+    // Confirm mode (a cost box beside the list): the cursor row is not highlighted, a click
+    // on a row only moves the cursor, the OK icon at (47, 70) chooses it, cancel at (52, 70).
+    bool confirm_mode = false;
 };
 
 // A step-machine level: LIST_RUNNING until the player chooses or cancels.
