@@ -23,6 +23,7 @@ namespace {
 
 enum Step { S_MAP = 1, S_CLICK, S_REFUSED_MENU, S_REFUSED_VIEW, S_REFUSED_ALLY, S_VIEW, S_HOUSE };
 enum Item { ITEM_NONE = -1, ITEM_ENV = 100, ITEM_OWN = 101, ITEM_ALLIES = 102 };
+bool menu_item(int item) { return item >= 0 && item < MENU_MAX; }
 
 int g_phase, g_mode;
 uint8_t g_arg;
@@ -160,7 +161,7 @@ void hover_item(int item) {
     if (item == ITEM_OWN || item == ITEM_ALLIES) legend_light(item, true);
     int m = menu_of_phase(g_phase);
     if (g_mode != MAP_COMMAND || m < 0) return;
-    if (item >= 0) {
+    if (menu_item(item)) {
         menu_cursor[m] = (uint8_t)item;
         command_bar_draw(g_phase, false);
     } else if (item == ITEM_ENV) {
@@ -199,7 +200,8 @@ uint8_t click_command() {
         click_sound();
         return MAP_RUNNING;
     }
-    if (item >= 0) {
+    if (item == ITEM_OWN || item == ITEM_ALLIES) return MAP_RUNNING;
+    if (menu_item(item)) {
         click_sound();
         uint8_t cmd = menu_command(g_phase);
         if (command_check(cmd, NO_BUSYO, NO_SIRO, 255, NO_BUSYO)) {
