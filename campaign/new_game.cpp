@@ -1,5 +1,6 @@
 #include "campaign/new_game.h"
 
+#include "campaign/house_label.h"
 #include "campaign/names.h"
 #include "campaign/panels.h"
 #include "platform/display.h"
@@ -56,13 +57,7 @@ bool button_rect(int count, int i, int* x0, int* y0, int* x1, int* y1) {
     return true;
 }
 
-// The label of a house on the chooser. Our text drawing shows the coded four-kanji family
-// names as their glyphs, so the family part is used as stored.
-void house_label(uint8_t h, char* out, size_t size) {
-    char fam[8];
-    busyo_family_name(daimyo[h].head, fam);
-    std::snprintf(out, size, sj("%s家 %3d万石"), fam, daimyo[h].koku / 10);
-}
+void house_label(uint8_t h, char* out, size_t size) { house_choice_label(h, out, size); }
 
 uint32_t g_saved[PAGE_W * PAGE_H];
 int g_hover = -2;

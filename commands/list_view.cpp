@@ -1,9 +1,11 @@
 #include "commands/list_view.h"
 
 #include "platform/input.h"
+#include "platform/map.h"
 #include "platform/widgets.h"
 #include "runtime/sjis.h"
 #include "runtime/step.h"
+#include "world/records.h"
 
 namespace {
 
@@ -62,7 +64,37 @@ int group_len(const ListView& v, int first, int dir) {
     return n > 0 ? n : 1;
 }
 
+bool province_list(const ListView& v) { return v.generals && (v.type == 0 || v.type == 1 || v.type == 4); }
+
+// The first row whose general stands in the castle, -1 when none.
+int first_row_of(const ListView& v, uint16_t castle) {
+    for (int i = 0; i < v.count; ++i) {
+        uint16_t g = v.generals[i];
+        if (g < BUSYO_COUNT && busyo[g].siro == castle) return i;
+    }
+    return -1;
+}
+
 }  // namespace
+
+void list_view_unlight(ListView& v) {
+    if (v.lit_castle != 0xFFFF) siro_marker(v.lit_castle, 2);
+    v.lit_castle = 0xFFFF;
+}
+
+void list_view_light(ListView& v) {
+    if (!province_list(v)) return;
+    uint16_t c = 0xFFFF;
+    if (*v.cursor >= 0 && *v.cursor < v.count) {
+        uint16_t g = v.generals[*v.cursor];
+        if (g < BUSYO_COUNT) c = busyo[g].siro;
+    }
+    if (c == v.lit_castle) return;
+    list_view_unlight(v);
+    if (c >= SIRO_COUNT) return;
+    siro_marker(c, 0);
+    v.lit_castle = c;
+}
 
 void list_view_draw(ListView& v) {
     for (int i = 0; i < v.visible; ++i) {
@@ -70,10 +102,11 @@ void list_view_draw(ListView& v) {
         for (int s = 0; s < v.nspans; ++s)
             fill_cells(v.spans[s].col0, v.row + 5 * i, v.spans[s].col1, v.row + 5 * i + 5, 0);
         if (r >= v.count) continue;
-        if (r == *v.cursor) row_fill(v.row + 5 * i, v.highlight, v.nspans, v.spans);
+        if (r == *v.cursor && !v.confirm_mode) row_fill(v.row + 5 * i, v.highlight, v.nspans, v.spans);
         text_at(v.col, v.row + 5 * i, v.rows[r].colour & 15, v.rows[r].text, 1);
     }
     draw_marks(v);
+    list_view_light(v);
 }
 
 int list_view(ListView& v) {
@@ -87,6 +120,13 @@ int list_view(ListView& v) {
     std_button(v.cmd);
     if (v.special_icon >= 0)
         icon_button(v.special_x / CELL_W, v.special_y / CELL_H, hit_box32(v.special_x, v.special_y) ? 1 : 0, v.special_icon);
+    bool over_ok = v.confirm_mode && hit_box32(47 * CELL_W, 70 * CELL_H);
+    bool over_cancel = v.confirm_mode && hit_box32(52 * CELL_W, 70 * CELL_H);
+    if (v.confirm_mode) {
+        icon_button(47, 70, over_ok ? 1 : 0, 82);
+        icon_button(52, 70, over_cancel ? 1 : 0, 83);
+        if (over_cancel && mouse_buttons == 1) mouse_buttons = 2;
+    }
     if (mouse_buttons & 2) {
         click_reset();
         mouse_buttons = 0;
@@ -96,6 +136,11 @@ int list_view(ListView& v) {
     if (mouse_buttons != 1) return LIST_RUNNING;
     click_reset();
     mouse_buttons = 0;
+    if (over_ok) {
+        if (*v.cursor >= 0 && *v.cursor < v.count) v.rows[*v.cursor].colour = 2;
+        step_end();
+        return LIST_CHOSEN;
+    }
     if (v.special_icon >= 0 && hit_box32(v.special_x, v.special_y)) {
         step_end();
         return LIST_SPECIAL;
@@ -116,11 +161,22 @@ int list_view(ListView& v) {
         return LIST_RUNNING;
     }
     int r = row_at(v, mouse_x, mouse_y);
+    if (r < 0 && province_list(v)) {
+        // A castle on the province map: its first row, the window moved by castle groups.
+        int i = first_row_of(v, siro_at(mouse_x, mouse_y));
+        if (i < 0) return LIST_RUNNING;
+        *v.cursor = i;
+        if (i < *v.top) *v.top = 0;
+        while (i >= *v.top + v.visible) *v.top += group_len(v, *v.top, 1);
+        list_view_draw(v);
+        return LIST_RUNNING;
+    }
     if (r < 0) return LIST_RUNNING;
     // Viewing lists ignore dark rows; a chosen row is marked 2.
     if (v.cmd >= 16 && (v.rows[r].colour & 15) > 7) return LIST_RUNNING;
     *v.cursor = r;
     list_view_draw(v);
+    if (v.confirm_mode) return LIST_RUNNING;
     step_end();
     return LIST_CHOSEN;
 }

@@ -27,9 +27,19 @@ struct ListView {
     // An extra button that ends the widget with LIST_SPECIAL (icon at the pixel place), or -1.
     int special_icon, special_x, special_y;
     int marks_drawn = 0;   // bit 0 "▼", bit 1 "▲" on the page now (only those are cleared)
+    // Province lists: the general of each row. The castle of the cursor's general is lit on
+    // the province map, and a click on a castle there moves the cursor to its first row.
+    const uint16_t* generals = nullptr;
+    uint16_t lit_castle = 0xFFFF;
+    // Confirm mode (a cost box beside the list): the cursor row is not highlighted, a click
+    // on a row only moves the cursor, the OK icon at (47, 70) chooses it, cancel at (52, 70).
+    bool confirm_mode = false;
 };
 
 // A step-machine level: LIST_RUNNING until the player chooses or cancels.
 int list_view(ListView& v);
 // Redraw the visible rows, the cursor and the scroll marks (after rows changed).
 void list_view_draw(ListView& v);
+// Light the castle of the cursor's general (province lists), or put the lit one out.
+void list_view_light(ListView& v);
+void list_view_unlight(ListView& v);

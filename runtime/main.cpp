@@ -1,4 +1,9 @@
-// Entry point of the game program.
+// Entry point of the game program: the parts of the game that plug into the season's
+// phases are handed over here, then the program runs.
+#include "commands/phase_screens.h"
 #include "runtime/main_loop.h"
 
-int main(int argc, char** argv) { return game_run(argc, argv); }
+int main(int argc, char** argv) {
+    commands_register();
+    return game_run(argc, argv);
+}

@@ -4,6 +4,7 @@
 #include "platform/backend/bk_video.h"
 #include "runtime/files.h"
 #include "runtime/random.h"
+#include "tests/e2e/prepared_world.h"
 #include "tests/e2e/run_game.h"
 #include "world/bookkeeping.h"
 #include "world/invariants.h"
@@ -50,17 +51,10 @@ protected:
     void SetUp() override {
         if (!e2e::has_game_data(KIVRA_DATA_DIR)) GTEST_SKIP() << "no generated game data in " << KIVRA_DATA_DIR;
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        scratch = (fs::temp_directory_path() /
-                   ("kivra_e2e_campaign_" + std::string(info->name()) + "_" + std::to_string(::getpid())))
-                      .string();
-        fs::remove_all(scratch);
+        scratch = e2e::scratch_game("kivra_e2e_campaign_" + std::string(info->name()), KIVRA_DATA_DIR);
         dir = scratch + "/game";
-        e2e::game_dir_from_data(KIVRA_DATA_DIR, dir);
     }
-    void TearDown() override {
-        // KIVRA_E2E_KEEP keeps a run's directory for a look at its pictures and saves.
-        if (!scratch.empty() && !std::getenv("KIVRA_E2E_KEEP")) fs::remove_all(scratch);
-    }
+    void TearDown() override { e2e::scratch_drop(scratch); }
 
     e2e::Run play(std::vector<std::string> args, int timeout_ms) {
         args.insert(args.begin(), {"--dir", dir, "--headless", "--no-opening"});
@@ -82,24 +76,9 @@ protected:
     }
 
     // The scenario as a new game, in this process, for a prepared save.
-    void world_open() {
-        program_dir_set(dir.c_str());
-        game.phase_fresh = 1;
-        world_new_game(false);
-        // The scenario load seeds from the clock; a prepared slot must play the same every run.
-        rand_seed_set(20260101u);
-        for (int i = 0; i < HOUSE_COUNT; ++i) game.house_order[i] = (uint8_t)i;
-        for (int i = 0; i < DOKU_COUNT; ++i) game.doku_order[i] = (uint8_t)i;
-        event_lists_resolve();
-        koku_totals();
-        rulers_recompute();
-    }
+    void world_open() { e2e::prepared_world_open(dir); }
     void world_close(int slot, int year, int season, int phase) {
-        game.year = (uint16_t)year;
-        game.season = (uint8_t)season;
-        game.phase = (uint8_t)phase;
-        game.phase_fresh = 0;
-        ASSERT_TRUE(world_save(slot_dir(slot)));
+        ASSERT_TRUE(e2e::prepared_world_close(slot, year, season, phase));
     }
 };
 
@@ -197,20 +176,21 @@ TEST_F(Campaign, AResumedSlotSkipsTheHousesBeforeThePlayer) {
     std::memcpy(game.house_order, order, sizeof order);
     game.player_house = 7;
     world_close(1, 1560, SPRING, GUNBI);
-    { std::ofstream(scratch + "/click.txt") << "20 click 320 200\n"; }
+    // The player ends the turn with the menu's last button at frame 20.
+    { std::ofstream(scratch + "/click.txt") << "20 click 615 380\n"; }
     e2e::Run r = play({"--load-slot", "1", "--log", "--frames", "200", "--input", scratch + "/click.txt"}, 60000);
     ASSERT_EQ(r.status, 0) << r.err;
     std::string gunbi = utf8_lines_between(r.out, "軍備思考中");
-    // Nothing thinks before the player's turn (which waits for the click at frame 20).
+    // Nothing thinks before the player's turn ends.
     std::istringstream in(r.out);
-    int first_think = -1, turn = -1;
+    int first_think = -1, turn_end = -1;
     for (std::string line; std::getline(in, line);) {
         int f = std::atoi(line.c_str() + 1);
         if (line.find("軍備思考中") != std::string::npos && first_think < 0) first_think = f;
-        if (line.find("軍備の番です") != std::string::npos && turn < 0) turn = f;
+        if (line.find(">command end") != std::string::npos && turn_end < 0) turn_end = f;
     }
-    ASSERT_GE(turn, 0) << r.out;
-    EXPECT_GE(first_think, 20) << r.out;
+    ASSERT_GE(turn_end, 20) << r.out;
+    EXPECT_GE(first_think, turn_end) << r.out;
     // After the player, the houses that follow think: fifty-five of them at most.
     int thinkers = 0;
     for (size_t p = 0; (p = gunbi.find('\n', p)) != std::string::npos; ++p) ++thinkers;

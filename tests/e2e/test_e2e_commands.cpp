@@ -1,0 +1,226 @@
+// The player's command phases as a player meets them: the command bar's highlight, a
+// command's prompt and general list, going back to the map without leftovers, the province
+// view, a refusal, and ending the turn. Each run loads a prepared slot at the player's turn.
+#include "tests/e2e/prepared_world.h"
+#include "tests/e2e/run_game.h"
+#include "world/command_checks.h"
+#include "world/queries.h"
+#include "world/records.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Pixel places of the command bar (the buttons' cells are 32 x 32 pixels).
+constexpr int BAR_Y = 364;
+int button_x(int i) { return 224 + 40 * i; }
+constexpr int LAST_BUTTON_X = 600;
+
+class Commands : public ::testing::Test {
+protected:
+    std::string dir, scratch;
+    uint8_t player = 0;
+
+    void SetUp() override {
+        if (!e2e::has_game_data(KIVRA_DATA_DIR)) GTEST_SKIP() << "no generated game data in " << KIVRA_DATA_DIR;
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        scratch = e2e::scratch_game("kivra_e2e_commands_" + std::string(info->name()), KIVRA_DATA_DIR);
+        dir = scratch + "/game";
+    }
+    void TearDown() override { e2e::scratch_drop(scratch); }
+
+    // The player's house 0 first in the order, its head's province current.
+    uint8_t prepare(int phase, int cp) {
+        e2e::prepared_world_open(dir);
+        game.player_house = player;
+        uint16_t head = daimyo[player].head;
+        game.cur_kuni = head < BUSYO_COUNT ? siro_kuni(busyo[head].siro) : 0;
+        daimyo[player].cp = (uint8_t)cp;
+        EXPECT_TRUE(e2e::prepared_world_close(1, 1551, SPRING, phase));
+        return game.cur_kuni;
+    }
+
+    std::string shot(int frame) { return scratch + "/f" + std::to_string(frame) + ".png"; }
+
+    e2e::Run play(const std::string& script, int frames, const std::vector<int>& shots) {
+        std::ofstream(scratch + "/input.txt") << script;
+        std::vector<std::string> args = {"--dir", dir, "--headless", "--no-opening", "--load-slot", "1", "--log",
+                                         "--seed", "3", "--frames", std::to_string(frames), "--input",
+                                         scratch + "/input.txt"};
+        for (int f : shots) {
+            args.push_back("--shot");
+            args.push_back(std::to_string(f) + ":" + shot(f));
+        }
+        return e2e::run(args, scratch, 60000);
+    }
+
+    e2e::Png png(int frame) {
+        e2e::Png p;
+        EXPECT_TRUE(p.load(shot(frame))) << shot(frame);
+        return p;
+    }
+
+    // A pixel well inside province k on the national map (from zen.bin).
+    bool kuni_point(uint8_t k, int* x, int* y) {
+        std::string zen = e2e::slurp(dir + "/zen.bin");
+        if (zen.size() < 640u * 240u) return false;
+        uint8_t piece = k == 21 ? 22 : k == 22 ? 21 : k;
+        auto at = [&](int px, int py) { return (uint8_t)zen[(size_t)px * 240 + (size_t)(py - 116)]; };
+        for (int py = 122; py < 350; ++py)
+            for (int px = 6; px < 634; ++px) {
+                bool inside = true;
+                for (int d = -5; d <= 5 && inside; ++d)
+                    inside = at(px + d, py) == piece && at(px, py + d) == piece;
+                if (inside) {
+                    *x = px;
+                    *y = py;
+                    return true;
+                }
+            }
+        return false;
+    }
+};
+
+// Log lines after their frame marks, with the frames.
+struct Line {
+    int frame;
+    std::string text;
+};
+std::vector<Line> lines_of(const std::string& out) {
+    std::vector<Line> v;
+    std::istringstream in(out);
+    for (std::string l; std::getline(in, l);) {
+        if (l.size() < 2 || l[0] != 'F') continue;
+        size_t sp = l.find(' ');
+        v.push_back({std::atoi(l.c_str() + 1), sp == std::string::npos ? "" : l.substr(sp + 1)});
+    }
+    return v;
+}
+int first_frame(const std::vector<Line>& v, const std::string& text, int from = 0) {
+    for (const Line& l : v)
+        if (l.frame >= from && l.text.find(text) != std::string::npos) return l.frame;
+    return -1;
+}
+
+// The whole screen but the date panel's phase boxes: a slot loaded in mid-phase lights
+// them only once the map is drawn again.
+int differing_outside_date(const e2e::Png& a, const e2e::Png& b);
+
+// Pixels that differ between two shots inside a rectangle.
+int differing(const e2e::Png& a, const e2e::Png& b, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) n += a.at(x, y) != b.at(x, y);
+    return n;
+}
+
+int differing_outside_date(const e2e::Png& a, const e2e::Png& b) {
+    return differing(a, b, 0, 0, 440, 400) + differing(a, b, 440, 48, 640, 400);
+}
+
+TEST_F(Commands, GunbiOpensOnPayAndPayAsksForAGeneralThenGoesBackCleanly) {
+    prepare(GUNBI, 5);
+    // 30: the menu as it opens; 33: the pointer over recruit; 36: pay chosen; 50: back.
+    std::string script =
+        "32 move 290 380\n"
+        "35 move 240 380\n"
+        "36 click 240 380\n"
+        "50 click 320 200 right\n"
+        "55 move 5 60\n";
+    e2e::Run r = play(script, 70, {30, 33, 45, 60});
+    ASSERT_EQ(r.status, 0) << r.err;
+    e2e::Png open = png(30), hover = png(33), list = png(45), back = png(60);
+    // The highlight moves from pay to recruit with the pointer.
+    EXPECT_GT(differing(open, hover, button_x(0), BAR_Y, button_x(0) + 32, BAR_Y + 32), 50);
+    EXPECT_GT(differing(open, hover, button_x(1), BAR_Y, button_x(1) + 32, BAR_Y + 32), 50);
+    EXPECT_EQ(differing(open, hover, button_x(2), BAR_Y, button_x(2) + 32, BAR_Y + 32), 0);
+    // pay: the chosen command, its prompt, and the general table with the pay header.
+    std::vector<Line> log = lines_of(r.out);
+    int chosen = first_frame(log, ">command pay");
+    ASSERT_GE(chosen, 36) << r.out;
+    EXPECT_GE(first_frame(log, "どの武将にしますか？", chosen), chosen) << r.out;
+    EXPECT_GT(differing(open, list, 368, 120, 632, 136), 100);   // the header line
+    EXPECT_GT(differing(open, list, 368, 140, 632, 160), 100);   // the first row
+    // A right click in the list goes back to the map, which looks as it did.
+    EXPECT_EQ(differing_outside_date(open, back), 0);
+}
+
+TEST_F(Commands, TheCurrentProvinceOpensItsViewAndTheViewLeavesNothingBehind) {
+    uint8_t k = prepare(GUNBI, 5);
+    int x = 0, y = 0;
+    ASSERT_TRUE(kuni_point(k, &x, &y));
+    std::ostringstream script;
+    script << "32 move " << x << " " << y << "\n"
+           << "33 move 5 60\n"
+           << "36 click " << x << " " << y << "\n"
+           << "50 click 5 60 right\n"
+           << "52 move 5 60\n";
+    e2e::Run r = play(script.str(), 64, {34, 45, 60});
+    ASSERT_EQ(r.status, 0) << r.err;
+    e2e::Png map = png(34), view = png(45), back = png(60);
+    // The province's own map replaces the national map left of the general table.
+    EXPECT_GT(differing(map, view, 0, 48, 360, 360), 20000);
+    EXPECT_EQ(differing_outside_date(map, back), 0);
+    EXPECT_EQ(first_frame(lines_of(r.out), ">command"), -1) << r.out;
+}
+
+TEST_F(Commands, SakusenOpensOnEndAndEndHandsTheTurnOn) {
+    prepare(SAKUSEN, 5);
+    std::string script =
+        "32 move 240 380\n"
+        "35 move 615 380\n"
+        "36 click 615 380\n";
+    e2e::Run r = play(script, 200, {30, 33});
+    ASSERT_EQ(r.status, 0) << r.err;
+    e2e::Png open = png(30), hover = png(33);
+    EXPECT_GT(differing(open, hover, LAST_BUTTON_X, BAR_Y, LAST_BUTTON_X + 32, BAR_Y + 32), 50);
+    EXPECT_GT(differing(open, hover, button_x(0), BAR_Y, button_x(0) + 32, BAR_Y + 32), 50);
+    std::vector<Line> log = lines_of(r.out);
+    int ended = first_frame(log, ">command end");
+    ASSERT_GE(ended, 36) << r.out;
+    // The next houses act after the player: the battle phase of the season follows.
+    EXPECT_GE(first_frame(log, "【合戦】", ended), ended) << r.out;
+}
+
+TEST_F(Commands, GunbiEndLetsTheNextHouseThink) {
+    prepare(GUNBI, 5);
+    e2e::Run r = play("36 click 615 380\n", 120, {});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<Line> log = lines_of(r.out);
+    int ended = first_frame(log, ">command end");
+    ASSERT_GE(ended, 36) << r.out;
+    EXPECT_GE(first_frame(log, "軍備思考中", ended), ended) << r.out;
+    EXPECT_EQ(first_frame(log, "軍備思考中"), first_frame(log, "軍備思考中", ended)) << r.out;
+}
+
+// Refused for CP: the reason stands for 3 s unless a click cuts it short. Runs once the
+// rules refuse pay without CP (until then the check lets every command pass).
+TEST_F(Commands, PayWithoutCpIsRefusedForThreeSecondsOrUntilAClick) {
+    prepare(GUNBI, 0);
+    if (!command_check(CMD_PAY, NO_BUSYO, NO_SIRO, 255, NO_BUSYO)) GTEST_SKIP() << "pay is not refused by the checks yet";
+    std::string script =
+        "36 click 240 380\n"
+        "56 click 5 60\n"
+        "70 click 240 380\n";
+    e2e::Run r = play(script, 260, {});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<Line> log = lines_of(r.out);
+    EXPECT_EQ(first_frame(log, "ＣＰが足りません"), 36) << r.out;
+    // Cut short at 56: the second refusal comes with the click at 70, not after 3 s.
+    EXPECT_EQ(first_frame(log, "ＣＰが足りません", 37), 70) << r.out;
+    EXPECT_EQ(first_frame(log, ">command pay"), -1) << r.out;
+    EXPECT_EQ(first_frame(log, "どの武将にしますか？"), -1) << r.out;
+}
+
+}  // namespace
