@@ -138,12 +138,6 @@ TEST_F(Independents, JointForcesBelowThreeSoldiersNeverAttack) {
 
 TEST_F(Independents, TwoJointOperationsNeverShareATarget) {
     // Two separate forces, each next to both house castles.
-    fixture_castle(24, 5, 1, 1);
-    fixture_castle(25, 5, 1, 1);
-    joint_leader(100, 20, 30);
-    joint_leader(101, 21, 30);
-    for (uint16_t a : {20, 21})
-        for (uint16_t t : {24, 25}) fixture_link(a, t);
     for (uint32_t seed = 0; seed < 50; ++seed) {
         SetUp();
         fixture_castle(24, 5, 1, 1);
