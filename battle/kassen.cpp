@@ -6,6 +6,7 @@
 #include "battle/siege.h"
 #include "campaign/autoplay.h"
 #include "campaign/panels.h"
+#include "campaign/season_rules.h"
 #include "campaign/sequencer.h"
 #include "platform/map.h"
 #include "platform/music.h"
@@ -386,6 +387,16 @@ namespace {
 
 uint8_t g_owner_before;
 
+// A house that lost its last castle and with it its last general leaves the game: no head
+// (so no battles of its own), no alliances. The player's house ends at the season's
+// destruction check.
+void house_leaves_if_gone(uint8_t h) {
+    if (h >= HOUSE_COUNT || member_count(h) > 0 || daimyo[h].head == NO_BUSYO) return;
+    daimyo[h].head = NO_BUSYO;
+    alliances_end(h);
+}
+
+
 // The battle's outcome for whoever follows a run in the log; the player reads it on the map.
 void outcome_log(uint16_t castle) {
     char name[16], army[ARMY_NAME_SIZE], buf[96];
@@ -444,6 +455,8 @@ void battle_run(uint16_t castle) {
         step_next();
     }
     if (step_get() == 7) {
+        house_leaves_if_gone(battle.sides[0].house);
+        house_leaves_if_gone(battle.sides[1].house);
         outcome_log(castle);
         battle_close();
         step_end();

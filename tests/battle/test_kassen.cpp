@@ -245,6 +245,23 @@ TEST_F(Kassen, AFailedAttackGoesHome) {
     expect_world_sound("after the failed attack");
 }
 
+TEST_F(Kassen, AHouseThatLosesItsLastCastleAndGeneralLeavesTheGame) {
+    // House 1 down to its head in castle 2, with nowhere to go.
+    busyo_remove(1, member_slot_of(1, 21), 6);
+    for (auto& r : siro[2].route) r = NO_SIRO;
+    busyo[20].soldiers = 1;
+    busyo[10].soldiers = 50;
+    march(10, 2);
+    rand_seed_set(5);
+    std::string out = run([] { battle_run(2); });
+    EXPECT_NE(out.find("攻め込みました"), std::string::npos);
+    EXPECT_EQ(siro[2].owner, 0);
+    EXPECT_EQ(member_count(1), 0);
+    EXPECT_EQ(daimyo[1].head, NO_BUSYO);
+    EXPECT_EQ(daimyo[0].allies[0], NO_HOUSE);
+    expect_world_sound("after the last battle of house 1");
+}
+
 // Seasons of independents and battles on the fixture world with a joint province of
 // independents next to the houses: every battle leaves a sound world.
 TEST_F(Kassen, TheWorldStaysSoundSeasonAfterSeason) {
