@@ -64,6 +64,7 @@ const char* harness_usage() {
            "  --input FILE            scripted mouse (see the README)\n"
            "  --shot FRAME:FILE.png   write the shown page at the end of that frame (repeatable)\n"
            "  --log                   print message texts, phase changes and battles to stdout\n"
+           "  --stats                 print a line of balance figures at the end of every year\n"
            "  --seed N                seed the random generator with N instead of the clock\n"
            "  --no-opening            do not start the opening player\n"
            "  --opening               start the opening player even when headless\n"
@@ -153,6 +154,8 @@ bool harness_parse(int argc, char** argv, char* err, size_t n, bool* help) {
             s.taken = false;
         } else if (!std::strcmp(name, "--log")) {
             if (!flag(&harness.log)) return false;
+        } else if (!std::strcmp(name, "--stats")) {
+            if (!flag(&harness.stats)) return false;
         } else if (!std::strcmp(name, "--seed")) {
             if (!number(0, 4294967295L, &v)) return false;
             harness.seed_given = true;
@@ -391,3 +394,9 @@ void log_print(const char* prefix, const char* cp932) {
 
 void log_line(const char* cp932) { log_print("", cp932); }
 void log_dev_line(const char* cp932) { log_print("dev: ", cp932); }
+
+void stats_line(const char* text) {
+    if (!harness.stats || !text) return;
+    std::printf("F%d %s\n", g_frame, text);
+    std::fflush(stdout);
+}

@@ -31,6 +31,7 @@ struct Harness {
     HarnessShot shots[kHarnessShots];
     int shot_count;
     bool log;
+    bool stats;               // --stats: a line of balance figures per year
     bool seed_given;
     uint32_t seed;
     bool no_opening;
@@ -68,3 +69,5 @@ void log_line(const char* cp932);
 // With --log: what the player is never shown but a developer follows (a computer house's
 // promotion), as "F<frame> dev: <text>", so the plain lines stay exactly the player's.
 void log_dev_line(const char* cp932);
+// With --stats: print "F<frame> <text>" (plain ASCII figures) on stdout.
+void stats_line(const char* text);

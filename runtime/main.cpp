@@ -1,9 +1,13 @@
 // Entry point of the game program: the parts of the game that plug into the season's
 // phases are handed over here, then the program runs.
+#include "battle/kassen.h"
 #include "commands/phase_screens.h"
 #include "runtime/main_loop.h"
+#include "thinking/thinking_register.h"
 
 int main(int argc, char** argv) {
     commands_register();
+    thinking_register();
+    battle_register();
     return game_run(argc, argv);
 }

@@ -1,0 +1,4 @@
+// The computer's thinking handed to the season's phases (called once at start-up).
+#pragma once
+
+void thinking_register();
