@@ -91,7 +91,9 @@ TEST_F(Files, ADamagedSlotIsRefusedEverywhereAndKeepsItsBytes) {
             e2e::Run r = play({"--load-slot", "2", "--frames", "30", "--log"});
             EXPECT_EQ(r.status, 2) << r.err;
             EXPECT_NE(r.err.find("log2.dat"), std::string::npos) << r.err;
-            if (!zeroed) EXPECT_NE(r.err.find(table), std::string::npos) << r.err;
+            if (!zeroed) {
+                EXPECT_NE(r.err.find(table), std::string::npos) << r.err;
+            }
             EXPECT_EQ(r.out.find("【"), std::string::npos) << "no phase of it was played:\n" << r.out;
             EXPECT_FALSE(title_takes_row(*this, 2)) << "the title offers the damaged slot";
             EXPECT_EQ(contents(2), before) << "the damaged slot was written";
