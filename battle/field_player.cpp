@@ -12,6 +12,7 @@
 #include "world/records.h"
 
 int pick_answer;
+int picker_open;
 
 namespace {
 
@@ -109,6 +110,7 @@ void bar_pick() {
         if (g_prompt) battle_msg(g_prompt, 7);
         if (g_hover) g_hover(-1);
     }
+    picker_open = 1;
     int b = clicked();
     int item = bar_item_at(mouse_x, mouse_y);
     if (item != g_hovered) {
@@ -118,12 +120,14 @@ void bar_pick() {
     bar_draw();
     if (b == 2) {
         pick_answer = PICK_CANCELLED;
+        picker_open = 0;
         step_end();
         return;
     }
     if (b == 1 && item >= 0 && !battle.bar_disabled[item]) {
         click_sound();
         pick_answer = item;
+        picker_open = 0;
         g_hover = nullptr;
         step_end();
     }
@@ -137,6 +141,7 @@ void unit_pick() {
         g_hovered = -1;
         if (g_prompt) battle_msg(g_prompt, 7);
     }
+    picker_open = 2;
     int b = clicked();
     int u = unit_at(mouse_x, mouse_y);
     if (u != g_hovered) {
@@ -148,6 +153,7 @@ void unit_pick() {
         if (g_hovered >= 0) unit_row_draw(0, g_hovered, false);
         pick_answer = b == 2 ? PICK_CANCELLED : u;
         if (b == 1) click_sound();
+        picker_open = 0;
         step_end();
     }
 }

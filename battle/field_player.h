@@ -8,6 +8,8 @@
 constexpr int PICK_CANCELLED = 255;
 // What the last picker answered (item, unit or lane; PICK_CANCELLED on a right click).
 extern int pick_answer;
+// The picker waiting for the mouse now: 0 none, 1 the bar, 2 the unit rows.
+extern int picker_open;
 
 // The command bar's items from battle.bar_icon / bar_disabled; the picker answers within
 // columns 23..last_col. hover(item) is told whenever the item under the mouse changes (-1 off).
