@@ -110,7 +110,10 @@ void field_end() {
         step_goto(end == FIELD_END_CHOOSE ? 2 : end == FIELD_END_ANNIHILATED ? 4 : 3);
     }
     if (step_get() == 2) {   // the routed defender chooses
-        if (!show_played()) return;
+        if (sub_get() == 0) {
+            if (!show_played()) return;
+            sub_set(1);
+        }
         if (!side_player(battle.defender_side)) {
             int h = hold_or_retreat(battle.defender_side, 5, true);
             def().status = h == 5 ? STATUS_CASTLE : STATUS_RETREAT;
@@ -171,7 +174,11 @@ void field_battle() {
                 break;
             }
             if (side_player(side)) {
-                if (!show_played()) return;
+                // What is still kept plays first; the deployment then runs in the same child slot.
+                if (sub_get() == 0) {
+                    if (!show_played()) return;
+                    sub_set(1);
+                }
                 step_enter();
                 deploy_player();
                 if (!step_leave()) return;

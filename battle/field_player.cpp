@@ -217,8 +217,8 @@ void deploy_player() {
         }
         case 2: case 3: case 4: {
             int lane = step_get() - 2;
-            if (!show_played()) return;
             if (sub_get() == 0) {
+                if (!show_played()) return;
                 static const char* const prompt[3] = {"壱の部隊は、誰にしますか？", "弐の部隊は、誰にしますか？",
                                                       "参の部隊は、誰にしますか？"};
                 unit_pick_begin(sj(prompt[lane]));
@@ -423,7 +423,7 @@ void player_turn() {
             step_goto(T_SHOW);
             break;
         case T_DETACH_STRIKE: {
-            if (!show_played()) return;
+            if (sub_get() == 0 && !show_played()) return;
             unsigned targets = detachment_targets(0);
             int count = (targets & 1) + ((targets >> 1) & 1) + ((targets >> 2) & 1);
             if (count == 0) {

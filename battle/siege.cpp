@@ -356,7 +356,10 @@ void siege_battle() {
             step_goto(2);
             break;
         case 2:
-            if (!show_played()) return;
+            if (sub_get() == 0) {
+                if (!show_played()) return;
+                sub_set(1);
+            }
             step_enter();
             siege_round();
             if (!step_leave()) return;

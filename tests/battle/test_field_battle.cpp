@@ -18,6 +18,7 @@
 #include "runtime/frame.h"
 #include "runtime/random.h"
 #include "runtime/step.h"
+#include "tests/battle/battle_levels.h"
 #include "tests/platform/sheet_fixture.h"
 #include "tests/world/fixture.h"
 #include "world/records.h"
@@ -54,33 +55,15 @@ void battle_world(uint8_t player, int visibility) {
 }
 
 // Step 3 and step 4 of a battle as the driver runs them, with the root flow's prelude.
-int g_done;
-void battle_root() {
-    if (root_prelude()) return;
-    step_begin();
-    if (step_get() == 1) {
-        step_enter();
-        field_battle();
-        if (!step_leave()) return;
-        step_next();
-    }
-    if (step_get() == 2) {
-        step_enter();
-        siege_battle();
-        if (!step_leave()) return;
-        g_done = 1;
-        step_next();
-    }
-}
 
 // Frames until both levels ended; `each` runs before every frame (scripted input).
 int run_battle(const std::function<void(int)>& each = nullptr, int limit = 200000) {
     step_reset();
     prompt_reset();
     wait_ticks = 0;
-    g_done = 0;
+    battle_done = 0;
     int f = 0;
-    for (; f < limit && !g_done; ++f) {
+    for (; f < limit && !battle_done; ++f) {
         if (each) each(f);
         step_enter();
         battle_root();
