@@ -241,7 +241,9 @@ TEST(HiddenBattle, EveryOutcomeIsConsistentAndEndsInAFewFrames) {
         // One side has the outcome: the castle fell or surrendered, or the attacker is done.
         bool fell = d.status == STATUS_CASTLE, failed = a.status != STATUS_FIGHTING;
         EXPECT_TRUE(fell != failed || (d.status == STATUS_RETREAT)) << "seed " << seed;
-        if (fell) EXPECT_EQ(a.status, STATUS_FIGHTING) << "seed " << seed;
+        if (fell) {
+            EXPECT_EQ(a.status, STATUS_FIGHTING) << "seed " << seed;
+        }
         EXPECT_LE(a.status, STATUS_RETREAT);
         EXPECT_LE(d.status, STATUS_RETREAT);
         for (int s = 0; s < 2; ++s)
@@ -249,8 +251,12 @@ TEST(HiddenBattle, EveryOutcomeIsConsistentAndEndsInAFewFrames) {
                 const BattleUnit& x = battle.sides[s].units[u];
                 EXPECT_LE(x.muskets, x.soldiers);
                 EXPECT_LE(x.soldiers, 50);
-                if (x.fate == FATE_EMPTY) EXPECT_EQ(x.soldiers, 0);
-                if (x.fate == FATE_KILLED) EXPECT_EQ(x.busyo, NO_BUSYO);
+                if (x.fate == FATE_EMPTY) {
+                    EXPECT_EQ(x.soldiers, 0);
+                }
+                if (x.fate == FATE_KILLED) {
+                    EXPECT_EQ(x.busyo, NO_BUSYO);
+                }
             }
         // Merged back: each general at most once per side, with no more than he brought.
         for (int s = 0; s < 2; ++s) {
