@@ -155,14 +155,21 @@ bool busyo_transfer(uint16_t t, uint8_t h, uint8_t to, uint16_t castle) {
     return true;
 }
 
+void order_charge(uint16_t g, uint8_t cp, uint16_t gold) {
+    uint8_t me = game.player_house;
+    if (!valid_house(me) || g >= BUSYO_COUNT) return;
+    Daimyo& d = daimyo[me];
+    loyalty_wear(g);
+    d.cp = d.cp >= cp ? (uint8_t)(d.cp - cp) : 0;
+    d.gold = d.gold >= gold ? (uint16_t)(d.gold - gold) : 0;
+    busyo[g].ordered = 1;
+}
+
 bool alliance_negotiate(uint8_t t, uint16_t g) {
     uint8_t me = game.player_house;
     if (!valid_house(t) || !valid_house(me) || g >= BUSYO_COUNT) return false;
     Daimyo& d = daimyo[me];
-    loyalty_wear(g);
-    d.cp = d.cp ? (uint8_t)(d.cp - 1) : 0;
-    d.gold = d.gold >= 40 ? (uint16_t)(d.gold - 40) : 0;
-    busyo[g].ordered = 1;
+    order_charge(g, 1, 40);
     daimyo[t].negotiated = 1;
     if (!alliance_test(t, g)) {
         d.gold = (uint16_t)(d.gold + 20 > GOLD_MAX ? GOLD_MAX : d.gold + 20);

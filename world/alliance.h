@@ -16,6 +16,9 @@ bool alliance_test(uint8_t t, uint16_t g);
 // General t (of house h, 255 for an independent) joins the house `to` in castle `castle`:
 // leaves his slot and garrison, takes the first free member slot. False when there is no room.
 bool busyo_transfer(uint16_t t, uint8_t h, uint8_t to, uint16_t castle);
+// The price of an order general g of the player's house carries out: his loyalty wear,
+// cp CP and gold gold (neither below 0), and g is ordered.
+void order_charge(uint16_t g, uint8_t cp, uint16_t gold);
 // The player's negotiation with house t through general g, carried out: the negotiator's
 // loyalty wear, 1 CP and 40 gold, the negotiator ordered, t negotiated, the test; success:
 // the prestige roll and the alliance; failure: half the gold comes back. True on success.

@@ -1,7 +1,6 @@
 #include "runtime/random.h"
 #include "tests/world/fixture.h"
 #include "world/alliance.h"
-#include "world/invariants.h"
 #include "world/queries.h"
 
 #include <gtest/gtest.h>
@@ -29,12 +28,6 @@ void alliance_world() {
     daimyo[0].cp = 5;
     daimyo[0].gold = 1000;
     for (int c = 0; c < SIRO_COUNT; ++c) siro[c].allied_mark = 0;
-}
-
-std::string world_problems() {
-    char report[2048] = {0};
-    int n = world_check(report, sizeof report);
-    return n ? report : "";
 }
 
 // The roll alliance_test will draw after rand_seed_set(seed), and its loyalty wear draw
@@ -121,7 +114,7 @@ TEST(AllianceNegotiate, FailureCostsOneCpAndTwentyGoldAndMarksBoth) {
     EXPECT_EQ(daimyo[0].allies[0], NO_HOUSE);
     EXPECT_EQ(daimyo[1].allies[0], NO_HOUSE);
     EXPECT_EQ(siro[2].allied_mark, 0);
-    EXPECT_EQ(world_problems(), "");
+    EXPECT_EQ(fixture_problems(), "");
 }
 
 TEST(AllianceNegotiate, SuccessMakesTheAllianceAndMarksThePartnersCastles) {
@@ -142,7 +135,7 @@ TEST(AllianceNegotiate, SuccessMakesTheAllianceAndMarksThePartnersCastles) {
     EXPECT_EQ(siro[6].allied_mark, 1);
     EXPECT_EQ(siro[0].allied_mark, 0);
     EXPECT_EQ(siro[4].allied_mark, 0);  // independent castle
-    EXPECT_EQ(world_problems(), "");
+    EXPECT_EQ(fixture_problems(), "");
 }
 
 TEST(AllianceMake, ComputerHousesLeaveThePlayersMarksAlone) {
@@ -161,7 +154,7 @@ TEST(AllianceMake, ComputerHousesLeaveThePlayersMarksAlone) {
     EXPECT_EQ(daimyo[2].allies[0], NO_HOUSE);
     // Breaking a pair of computer houses keeps the marks of the player's ally.
     EXPECT_EQ(siro[2].allied_mark, 1);
-    EXPECT_EQ(world_problems(), "");
+    EXPECT_EQ(fixture_problems(), "");
 }
 
 TEST(AllianceMake, NoOneSidedAlliancesNoDoubles) {
@@ -174,7 +167,7 @@ TEST(AllianceMake, NoOneSidedAlliancesNoDoubles) {
     EXPECT_EQ(daimyo[3].allies[1], NO_HOUSE);
     alliance_make(3, 3);
     EXPECT_EQ(daimyo[3].allies[1], NO_HOUSE);
-    EXPECT_EQ(world_problems(), "");
+    EXPECT_EQ(fixture_problems(), "");
 }
 
 TEST(AllianceBreak, ListsStayPackedAndKeepTheirOwnTerms) {
@@ -199,7 +192,7 @@ TEST(AllianceBreak, ListsStayPackedAndKeepTheirOwnTerms) {
     alliance_break(1, 0);
     EXPECT_EQ(siro[2].allied_mark, 0);
     EXPECT_EQ(daimyo[0].allies[2], NO_HOUSE);
-    EXPECT_EQ(world_problems(), "");
+    EXPECT_EQ(fixture_problems(), "");
 }
 
 TEST(BusyoTransfer, IndependentJoinsTheRecruitersCastle) {
@@ -213,7 +206,7 @@ TEST(BusyoTransfer, IndependentJoinsTheRecruitersCastle) {
     EXPECT_EQ(siro[7].holder, NO_HOUSE);
     EXPECT_EQ(siro[4].holder, lead);
     for (uint16_t d : doku) EXPECT_NE(d, 32);
-    EXPECT_EQ(world_problems(), "");
+    EXPECT_EQ(fixture_problems(), "");
 }
 
 TEST(BusyoTransfer, RefusesWithoutRoomOrForAHead) {
