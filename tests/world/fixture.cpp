@@ -2,6 +2,7 @@
 
 #include "runtime/sjis.h"
 #include "world/bookkeeping.h"
+#include "world/invariants.h"
 
 #include <cstdio>
 #include <cstring>
@@ -142,4 +143,9 @@ void fixture_world() {
     daimyo[0].ally_terms[0] = ALLY_TERM;
     daimyo[1].allies[0] = 0;
     daimyo[1].ally_terms[0] = ALLY_TERM;
+}
+
+std::string fixture_problems() {
+    char report[2048] = {0};
+    return world_check(report, sizeof report) ? report : "";
 }

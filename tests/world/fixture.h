@@ -3,6 +3,8 @@
 #pragma once
 #include "world/records.h"
 
+#include <string>
+
 // Empty tables: every list entry, member slot and reference is "none", names blank.
 void fixture_clear();
 // Province k named by a UTF-8 text (stored in Shift-JIS) with castles first..last.
@@ -17,3 +19,5 @@ void fixture_route(uint16_t a, uint16_t b);
 void fixture_link(uint16_t a, uint16_t b);
 // The standard small world: see fixture.cpp.
 void fixture_world();
+// The world invariant report, empty when every invariant holds.
+std::string fixture_problems();
