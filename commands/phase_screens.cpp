@@ -4,7 +4,9 @@
 #include "campaign/sequencer.h"
 #include "commands/command_menu.h"
 #include "commands/command_screen.h"
+#include "commands/gunbi.h"
 #include "commands/map_command_screen.h"
+#include "commands/seiryaku.h"
 #include "platform/display.h"
 #include "platform/sprites.h"
 #include "platform/widgets.h"
@@ -104,6 +106,12 @@ void player_screen(int phase) {
     if (step_get() == 2) {
         step_enter();
         if (g_cmd == CMD_INFO) province_view(game.cur_kuni);
+        else if (g_cmd == CMD_PAY) pay_screen();
+        else if (g_cmd == CMD_RECRUIT) recruit_screen();
+        else if (g_cmd == CMD_MUSKETS) muskets_screen();
+        else if (g_cmd == CMD_CULTIVATE || g_cmd == CMD_MARKET || g_cmd == CMD_LEVY) develop_screen(g_cmd);
+        else if (g_cmd == CMD_BUILD) build_screen();
+        else if (g_cmd == CMD_MOVE) move_screen();
         else command_outline(g_cmd);
         if (!step_leave()) return;
         map_back(phase);
