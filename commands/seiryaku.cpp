@@ -16,6 +16,8 @@
 #include "world/command_checks.h"
 #include "world/pick_state.h"
 #include "world/command_costs.h"
+#include "world/queries.h"
+#include "world/reach.h"
 #include "world/records.h"
 #include "world/seiryaku_rules.h"
 
@@ -186,4 +188,122 @@ bool build_screen() {
     return false;
 }
 
-bool move_screen() { return command_outline(CMD_MOVE); }
+namespace {
+
+uint16_t g_moving[GARRISON_SIZE];
+int g_moving_count;
+uint16_t g_origin = NO_SIRO, g_dest = NO_SIRO;
+uint8_t g_map_kuni = NO_KUNI;   // the province whose map the move shows
+
+// The province map of k with the player's castles, its panel written.
+void move_view(uint8_t k) {
+    g_map_kuni = k;
+    uint8_t old = game.cur_kuni;
+    game.cur_kuni = k;
+    kuni_map_load(k);
+    kuni_map_draw(house());
+    kuni_panel_values(1);
+    game.cur_kuni = old;
+}
+
+void move_done() {
+    if (g_map_kuni != here()) move_view(here());
+    command_table_frame(CMD_MOVE);
+    pick_selection_clear();
+}
+
+}  // namespace
+
+bool move_screen() {
+    if (step_end_pending()) return true;
+    if (step_begin()) {
+        command_screen_draw(SEIRYAKU, CMD_MOVE, here());
+        g_map_kuni = here();
+    }
+    if (step_get() == 1) {
+        // An exhausted move still opens the general choice: its checks say why.
+        command_prompt(CMD_MOVE);
+        g_dest = NO_SIRO;
+        step_next();
+    }
+    if (step_get() == 2) {
+        if (!command_child([] { return generals_pick(CMD_MOVE, g_dest); }, &g_result)) return false;
+        if (g_result != LIST_CHOSEN) {
+            move_done();
+            step_end();
+            return true;
+        }
+        g_moving_count = 0;
+        for (int i = 0; i < selected_count && i < pick_count && g_moving_count < GARRISON_SIZE; ++i)
+            g_moving[g_moving_count++] = pick_general[i];
+        g_origin = pick_origin < SIRO_COUNT ? pick_origin : busyo[g_moving[0]].siro;
+        command_cost_frame();
+        msg_window(CMD_MOVE, sj("どの城になさいますかな"));
+        siro_marker(g_origin, 2);
+        reach_set(g_origin, true);
+        step_goto(g_dest < SIRO_COUNT ? 5 : 4);
+    }
+    if (step_get() == 4) {
+        uint16_t d = CASTLE_PICK_RUNNING;
+        step_enter();
+        d = castle_pick(CMD_MOVE, g_moving[0]);
+        if (d != CASTLE_PICK_RUNNING) g_dest = d;
+        if (!step_leave()) return false;
+        if (g_dest >= SIRO_COUNT) {
+            if (g_map_kuni == here()) {
+                move_done();
+                step_goto(1);
+            } else {
+                move_view(here());
+                g_origin = busyo[g_moving[0]].siro;
+                pick_origin = g_origin;
+                reach_set(g_origin, true);
+            }
+            return false;
+        }
+        step_next();
+    }
+    if (step_get() == 5) {
+        uint8_t kd = siro_kuni(g_dest);
+        if (kd != siro_kuni(g_origin) && sub_get() == 0) {
+            // Across the border: the move goes on from the castle reached, on its own map.
+            move_view(kd);
+            g_origin = g_dest;
+            pick_origin = g_origin;
+            reach_set(g_origin, true);
+            g_dest = NO_SIRO;
+            step_goto(4);
+            return false;
+        }
+        if (sub_get() == 0) {
+            siro_marker(g_dest, 0);
+            sub_set(1);
+        }
+        if (!command_child(
+                [] {
+                    unsigned gold = move_cost(daimyo[house()].level) * (unsigned)g_moving_count;
+                    return cost_confirm(COST_COL, COST_ROW, 1, gold, COST_OK_COL, COST_OK_ROW, false, CMD_MOVE);
+                },
+                &g_result))
+            return false;
+        if (g_result != COST_OK) {
+            command_cost_frame();
+            siro_marker(g_dest, 2);
+            g_dest = NO_SIRO;
+            step_goto(4);
+            return false;
+        }
+        move_apply(house(), g_moving, g_moving_count, g_dest);
+        player_refresh(false);
+        kuni_map_draw(house());
+        command_panels();
+        command_bits_refresh(SEIRYAKU);
+        step_next();
+    }
+    if (step_get() == 6) {
+        if (!command_pause_step()) return false;
+        move_done();
+        step_goto(1);
+    }
+    return false;
+}
