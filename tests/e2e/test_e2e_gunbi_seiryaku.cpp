@@ -108,6 +108,15 @@ protected:
         return NO_BUSYO;
     }
     int row_y() const { return ROW0_Y + 20 * first_row; }
+    // The general of list row i (castles in order, each garrison in order).
+    uint16_t row_general(int row) {
+        const Kuni& k = kuni[home];
+        int i = 0;
+        for (int c = k.siro_first; c <= k.siro_last; ++c)
+            for (const MemberRef& m : siro[c].garrison)
+                if (m.house == player && i++ == row) return member_general(m);
+        return NO_BUSYO;
+    }
 
     e2e::Run play(const std::string& script, int frames) {
         std::ofstream(scratch + "/input.txt") << script;
@@ -207,6 +216,49 @@ TEST_F(GunbiSeiryaku, PayRecruitAndMusketsInTheHomeProvince) {
     EXPECT_EQ(d.muskets_left, 0);
     EXPECT_LT(kuni[home].koku, kuni_before.koku);
     EXPECT_NE(kuni[home].applicants, 255);
+}
+
+TEST_F(GunbiSeiryaku, CultivateMarketAndBuildInTheHomeProvince) {
+    prepare(SEIRYAKU);
+    uint16_t builder = row_general(2);
+    ASSERT_LT(builder, BUSYO_COUNT);
+    uint16_t castle = busyo[builder].siro;
+    uint8_t level = siro[castle].level;
+    Kuni kuni_before = kuni[home];
+    Daimyo house_before = daimyo[player];
+    std::string s;
+    // cultivate with row 0, market with row 1 (each with its message wait), build with row 2.
+    s += click(36, button_x(1), BAR_Y);
+    s += click(50, ROW0_X, ROW0_Y);
+    s += click(60, OK_X, OK_Y);
+    s += click(130, 320, 200, true);
+    s += click(145, button_x(2), BAR_Y);
+    s += click(160, ROW0_X, ROW0_Y + 20);
+    s += click(170, OK_X, OK_Y);
+    s += click(240, 320, 200, true);
+    s += click(255, button_x(0), BAR_Y);
+    s += click(270, ROW0_X, ROW0_Y + 40);
+    s += click(350, AMOUNT_OK_X, AMOUNT_OK_Y);
+    s += click(365, 320, 200, true);
+    s += click(380, END_X, BAR_Y);
+    e2e::Run r = play(s, 460);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> log = log_lines(r.out);
+    expect_in_order(log,
+                    {">command cultivate", "どの武将にしますか？", "これでよろしいですか？", "この国の石高が(",
+                     ">command market", "これでよろしいですか？", "この国の町の規模が(", ">command build",
+                     "どれ位、普請しますか？", ">command end"},
+                    r.out);
+    ASSERT_TRUE(snapshot_read("phase1.dat")) << r.out;
+    EXPECT_GT(kuni[home].koku, kuni_before.koku) << r.out;
+    EXPECT_GT(kuni[home].town, kuni_before.town);
+    EXPECT_EQ(kuni[home].cultivated, 1);
+    EXPECT_EQ(kuni[home].marketed, 1);
+    EXPECT_GT(siro[castle].level, level);
+    EXPECT_EQ(siro[castle].worked, 1);
+    EXPECT_EQ(busyo[builder].ordered, 1);
+    EXPECT_EQ(daimyo[player].cp, house_before.cp - 2 - 1 - 1);
+    EXPECT_LT(daimyo[player].gold, house_before.gold - 100 - kuni_before.town / 10);
 }
 
 }  // namespace
