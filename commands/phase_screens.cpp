@@ -5,8 +5,10 @@
 #include "commands/alliance.h"
 #include "commands/command_menu.h"
 #include "commands/command_screen.h"
+#include "commands/gunbi.h"
 #include "commands/map_command_screen.h"
 #include "commands/poach.h"
+#include "commands/seiryaku.h"
 #include "platform/display.h"
 #include "platform/sprites.h"
 #include "platform/widgets.h"
@@ -108,6 +110,12 @@ void player_screen(int phase) {
         if (g_cmd == CMD_INFO) province_view(game.cur_kuni);
         else if (g_cmd == CMD_ALLIANCE) alliance_screen();
         else if (g_cmd == CMD_POACH) poach_screen();
+        else if (g_cmd == CMD_PAY) pay_screen();
+        else if (g_cmd == CMD_RECRUIT) recruit_screen();
+        else if (g_cmd == CMD_MUSKETS) muskets_screen();
+        else if (g_cmd == CMD_CULTIVATE || g_cmd == CMD_MARKET || g_cmd == CMD_LEVY) develop_screen(g_cmd);
+        else if (g_cmd == CMD_BUILD) build_screen();
+        else if (g_cmd == CMD_MOVE) move_screen();
         else command_outline(g_cmd);
         if (!step_leave()) return;
         map_back(phase);
