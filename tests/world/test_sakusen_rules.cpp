@@ -85,6 +85,8 @@ TEST(AllyBetrayed, PrestigeAndVassalLoyalty) {
         rand_seed_set(seed);
         ally_betrayed(1);
         EXPECT_EQ(daimyo[0].prestige, 0);
+        EXPECT_EQ(castle_ally(2), NO_HOUSE) << "the alliance is broken";
+        EXPECT_EQ(daimyo[1].allies[0], NO_HOUSE);
         EXPECT_GE(busyo[11].loyalty, 7);
         EXPECT_LE(busyo[11].loyalty, 9);
         EXPECT_EQ(busyo[12].loyalty, 1);
