@@ -133,6 +133,13 @@ int list_view(ListView& v) {
         step_end();
         return LIST_CANCELLED;
     }
+    if (v.frame_hook) {
+        int h = v.frame_hook(v);
+        if (h != LIST_RUNNING) {
+            step_end();
+            return h;
+        }
+    }
     if (mouse_buttons != 1) return LIST_RUNNING;
     click_reset();
     mouse_buttons = 0;

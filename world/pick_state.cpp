@@ -1,5 +1,9 @@
 #include "world/pick_state.h"
 
+#include "world/command_checks.h"
+#include "world/queries.h"
+#include "world/reach.h"
+
 uint16_t pick_general[PICK_ROWS];
 uint8_t pick_mark[PICK_ROWS];
 int pick_count;
@@ -10,11 +14,20 @@ uint16_t pick_origin = NO_SIRO;
 uint16_t cross_castle = NO_SIRO;
 uint16_t cross_from = NO_SIRO;
 
+namespace {
+
+// The mark a row had before its latest selection.
+uint8_t g_saved_mark[PICK_ROWS];
+
+bool selected_mark(uint8_t m) { return m == MARK_SELECTED || m == MARK_SELECTED_DARK; }
+
+}  // namespace
+
 bool pick_row_marked(uint16_t general) {
     for (int i = 0; i < pick_count && i < PICK_ROWS; ++i) {
         if (pick_general[i] != general) continue;
         uint8_t m = pick_mark[i];
-        return m == MARK_CHOSEN || m == MARK_SELECTED || m == MARK_SELECTED_DARK;
+        return m == MARK_CHOSEN || selected_mark(m);
     }
     return false;
 }
@@ -31,4 +44,58 @@ void pick_selection_clear() {
     pick_origin = NO_SIRO;
     cross_castle = NO_SIRO;
     cross_from = NO_SIRO;
+}
+
+PickToggle pick_toggle(int row, uint8_t cmd) {
+    if (row < 0 || row >= pick_count || row >= PICK_ROWS) return TOGGLE_IGNORED;
+    uint8_t m = pick_mark[row];
+    if (selected_mark(m)) {
+        pick_mark[row] = g_saved_mark[row];
+        if (selected_count > 0) --selected_count;
+        if (selected_count == 0) pick_origin = NO_SIRO;
+        return TOGGLE_DESELECTED;
+    }
+    uint16_t g = pick_general[row];
+    if (g >= BUSYO_COUNT) return TOGGLE_IGNORED;
+    // A click on another castle's general is ignored before any check: the player sees no
+    // reasons for a general he cannot add anyway.
+    if (selected_count > 0 && busyo[g].siro != pick_origin) return TOGGLE_IGNORED;
+    command_check(cmd, g, NO_SIRO, 255, NO_BUSYO);
+    if (refusal_flag) return TOGGLE_REFUSED;
+    g_saved_mark[row] = m;
+    pick_mark[row] = (m & 8) ? MARK_SELECTED_DARK : MARK_SELECTED;
+    if (selected_count == 0) {
+        pick_origin = busyo[g].siro;
+        reach_set(pick_origin, true);
+    }
+    ++selected_count;
+    return TOGGLE_SELECTED;
+}
+
+void pick_selected_chosen() {
+    for (int i = 0; i < pick_count && i < PICK_ROWS; ++i)
+        if (selected_mark(pick_mark[i])) pick_mark[i] = MARK_CHOSEN;
+}
+
+uint16_t pick_first_selected() {
+    for (int i = 0; i < pick_count && i < PICK_ROWS; ++i)
+        if (selected_mark(pick_mark[i]) || pick_mark[i] == MARK_CHOSEN) return pick_general[i];
+    return NO_BUSYO;
+}
+
+void pick_cross_record(uint16_t key, uint16_t general) {
+    cross_castle = key;
+    uint16_t own = general < BUSYO_COUNT ? busyo[general].siro : NO_SIRO;
+    cross_from = own;
+    if (key >= SIRO_COUNT || own >= SIRO_COUNT || castle_joined(own, key)) return;
+    // Not from his own castle: from the first castle of his province in the reach set whose
+    // road leads there.
+    uint8_t here = siro_kuni(own);
+    if (here >= KUNI_COUNT) return;
+    for (unsigned c = kuni[here].siro_first; c <= kuni[here].siro_last && c < SIRO_COUNT; ++c) {
+        if (reach_has((uint16_t)c) && castle_joined((uint16_t)c, key)) {
+            cross_from = (uint16_t)c;
+            return;
+        }
+    }
 }

@@ -28,3 +28,19 @@ bool pick_row_marked(uint16_t general);
 uint16_t pick_chosen();
 // Forget the selection (selected_count 0, no origin, no crossing).
 void pick_selection_clear();
+
+// A click on a row of the multi-general pick for cmd.
+enum PickToggle : uint8_t {
+    TOGGLE_IGNORED,     // another castle than the selection's: nothing changes
+    TOGGLE_REFUSED,     // the check refused the general (refusal_codes say why)
+    TOGGLE_SELECTED,    // marked 6 (14 for a dark row); the first sets the origin and reach set
+    TOGGLE_DESELECTED,  // the mark saved at its selection is back
+};
+PickToggle pick_toggle(int row, uint8_t cmd);
+// Every selected row becomes chosen (mark 2).
+void pick_selected_chosen();
+// The general of the first selected (or chosen) row, NO_BUSYO when none.
+uint16_t pick_first_selected();
+// A move through a route label crosses the border: key is the castle beyond it, reached from
+// the castle of this side whose road ends at the label (the reach set's, else the general's).
+void pick_cross_record(uint16_t key, uint16_t general);

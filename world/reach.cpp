@@ -56,6 +56,28 @@ bool joined(uint16_t from, uint16_t t) {
     return false;
 }
 
+// Depth-first from castle a along routes into the player's castles, never into a province
+// cut off by weather; met(n) is told of every castle the first time it is reached and stops
+// the search by answering true.
+template <class Met>
+bool walk_routes(uint16_t a, Met met) {
+    g_visited.clear();
+    int top = 0;
+    g_visited.put(a);
+    g_stack[top++] = a;
+    while (top > 0) {
+        uint16_t c = g_stack[--top];
+        for (uint16_t n : siro[c].route) {
+            if (n >= SIRO_COUNT || g_visited.has(n)) continue;
+            if (!player_owns(n) || cut_off(siro_kuni(n))) continue;
+            g_visited.put(n);
+            if (met(n)) return true;
+            g_stack[top++] = n;
+        }
+    }
+    return false;
+}
+
 // Castles already searched from by the current outermost move_possible call.
 CastleSet g_tried;
 
@@ -71,21 +93,24 @@ bool castle_joined(uint16_t from, uint16_t t) { return joined(from, t); }
 
 bool route_path(uint16_t a, uint16_t b) {
     if (a >= SIRO_COUNT || b >= SIRO_COUNT) return false;
-    g_visited.clear();
-    int top = 0;
-    g_visited.put(a);
-    g_stack[top++] = a;
-    while (top > 0) {
-        uint16_t c = g_stack[--top];
-        if (c == b) return true;
-        for (uint16_t n : siro[c].route) {
-            if (n >= SIRO_COUNT || g_visited.has(n)) continue;
-            if (!player_owns(n) || cut_off(siro_kuni(n))) continue;
-            g_visited.put(n);
-            g_stack[top++] = n;
+    return a == b || walk_routes(a, [b](uint16_t n) { return n == b; });
+}
+
+int reach_provinces(uint16_t o, uint16_t* first) {
+    for (int k = 0; k < KUNI_COUNT; ++k) first[k] = NO_SIRO;
+    if (o >= SIRO_COUNT) return 0;
+    uint8_t ok = siro_kuni(o);
+    if (ok < KUNI_COUNT) first[ok] = o;
+    int others = 0;
+    walk_routes(o, [&](uint16_t n) {
+        uint8_t k = siro_kuni(n);
+        if (k < KUNI_COUNT && first[k] == NO_SIRO) {
+            first[k] = n;
+            ++others;
         }
-    }
-    return false;
+        return false;
+    });
+    return others;
 }
 
 void reach_set(uint16_t o, bool cross) {

@@ -29,3 +29,8 @@ int castle_garrison_filled(uint16_t castle);
 int castle_ordered_against(uint16_t castle);
 // Castle t is one of the five route castles of castle `from`.
 bool castle_joined(uint16_t from, uint16_t t);
+
+// Provinces reached from castle o through the player's castles along routes (never entering
+// a province cut off by weather): first[k] is the first castle of province k the search
+// meets, NO_SIRO for provinces not reached. Answers how many provinces other than o's.
+int reach_provinces(uint16_t o, uint16_t* first);

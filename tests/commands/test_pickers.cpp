@@ -42,6 +42,7 @@ void small_province() {
     busyo[11].rank = RANK_FAMILY;
     busyo[30].rank = RANK_BAND_LEADER;
     busyo[20].age = 40;
+    daimyo[0].cp = 5;
     game.player_house = 0;
     game.cur_kuni = 0;
 }
@@ -54,9 +55,10 @@ TEST(GeneralRows, OnlyThePlayersGeneralsWithTheCommandsColumnsAndAlternatingGrou
     EXPECT_EQ(pick_general[0], 10);
     EXPECT_EQ(pick_general[1], 11);
     EXPECT_EQ(pick_general[2], 12);
-    // Castle groups alternate 5 and 7, the first group 5.
+    // Castle groups alternate 5 and 7, the first group 5; a row the command refuses is dark
+    // (+8): pay is refused for a family member.
     EXPECT_EQ(rows[0].colour, 5);
-    EXPECT_EQ(rows[1].colour, 5);
+    EXPECT_EQ(rows[1].colour, 13);
     EXPECT_EQ(rows[2].colour, 7);
     EXPECT_EQ(pick_mark[2], 7);
     EXPECT_STREQ(rows[0].text, "Oda   Nobu     12    9   10    3");

@@ -204,14 +204,15 @@ TEST_F(Campaign, AResumedSlotSkipsTheHousesBeforeThePlayer) {
 TEST_F(Campaign, ALoadedGameLightsItsSavedPhaseAlone) {
     world_open();
     world_close(1, 1560, SPRING, SEIRYAKU);
-    // The player's 政略 turn waits for a click; after it comes the 作戦 turn.
-    { std::ofstream(scratch + "/click.txt") << "12 click 320 200\n"; }
+    // The player's 政略 turn waits on its command menu; its end button (the last of the bar)
+    // hands the turn on, and after it comes the 作戦 turn.
+    { std::ofstream(scratch + "/click.txt") << "12 click 615 380\n"; }
     std::string seiryaku = scratch + "/seiryaku.png", sakusen = scratch + "/sakusen.png";
     e2e::Run r = play({"--load-slot", "1", "--log", "--frames", "40", "--input", scratch + "/click.txt", "--shot",
                        "8:" + seiryaku, "--shot", "38:" + sakusen},
                       60000);
     ASSERT_EQ(r.status, 0) << r.err;
-    ASSERT_NE(r.out.find("作戦の番です"), std::string::npos) << r.out;
+    ASSERT_NE(r.out.find("【作戦】"), std::string::npos) << r.out;
     struct Shot {
         const std::string& path;
         int lit;

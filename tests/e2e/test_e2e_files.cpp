@@ -121,9 +121,10 @@ TEST_F(Files, SavingWithoutAGameLeavesTheSlotAlone) {
 // Saved in the middle of the season update, the loaded game would run it again.
 TEST_F(Files, SavingIsRefusedInTheMiddleOfTheUpdate) {
     save_a_game(4);
-    // Where does the next update run? Each of the player's turns waits for a click.
+    // Where does the next update run? Each of the player's turns waits on its command menu,
+    // whose last button (end) hands the turn on.
     std::string clicks;
-    for (int f = 5; f < 3000; f += 20) clicks += std::to_string(f) + " click 320 200\n";
+    for (int f = 5; f < 3000; f += 20) clicks += std::to_string(f) + " click 615 380\n";
     std::string in = script("turns.txt", clicks);
     e2e::Run r = play({"--load-slot", "4", "--frames", "3000", "--log", "--input", in, "--seed", "2"});
     ASSERT_EQ(r.status, 0) << r.err;
