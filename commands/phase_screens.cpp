@@ -5,6 +5,7 @@
 #include "commands/command_menu.h"
 #include "commands/command_screen.h"
 #include "commands/map_command_screen.h"
+#include "commands/sakusen.h"
 #include "platform/display.h"
 #include "platform/sprites.h"
 #include "platform/widgets.h"
@@ -104,6 +105,8 @@ void player_screen(int phase) {
     if (step_get() == 2) {
         step_enter();
         if (g_cmd == CMD_INFO) province_view(game.cur_kuni);
+        else if (g_cmd == CMD_SCHEME) scheme_screen();
+        else if (g_cmd == CMD_OPERATION) operation_screen();
         else command_outline(g_cmd);
         if (!step_leave()) return;
         map_back(phase);
