@@ -106,11 +106,18 @@ protected:
         return p;
     }
 
-    e2e::Run play(const std::string& script, int frames) {
+    std::string shot(int frame) { return scratch + "/f" + std::to_string(frame) + ".png"; }
+
+    e2e::Run play(const std::string& script, int frames, const std::vector<int>& shots = {}) {
         std::ofstream(scratch + "/input.txt") << script;
-        return e2e::run({"--dir", dir, "--headless", "--no-opening", "--load-slot", "1", "--log", "--seed", "3",
-                         "--frames", std::to_string(frames), "--input", scratch + "/input.txt"},
-                        scratch, 120000);
+        std::vector<std::string> args = {"--dir", dir, "--headless", "--no-opening", "--load-slot", "1", "--log",
+                                         "--seed", "3", "--frames", std::to_string(frames), "--input",
+                                         scratch + "/input.txt"};
+        for (int f : shots) {
+            args.push_back("--shot");
+            args.push_back(std::to_string(f) + ":" + shot(f));
+        }
+        return e2e::run(args, scratch, 120000);
     }
 
     // The generals as the player's Sakusen turn left them.
@@ -134,8 +141,20 @@ TEST_F(Sakusen, AnAttackOrderIsOnTheGeneralsWhenTheTurnEnds) {
     std::string script = click(30, OPERATION_X, BAR_Y) + click(50, ROW_X, ROW_Y + 20 * p.row) +
                          click(65, p.x, p.y) + click(80, YES_X, YES_Y) + click(100, 320, 200, " right") +
                          click(120, END_X, BAR_Y);
-    e2e::Run r = play(script, 170);
+    // 28: the map before; 72: the cost box over the table; 110: the map again after leaving.
+    e2e::Run r = play(script, 170, {28, 72, 110});
     ASSERT_EQ(r.status, 0) << r.err;
+    e2e::Png before, box, back;
+    ASSERT_TRUE(before.load(shot(28)) && box.load(shot(72)) && back.load(shot(110)));
+    // Where the table, the operation point panel and the cost box stood, the map is back.
+    auto differing = [](const e2e::Png& a, const e2e::Png& b) {
+        int n = 0;
+        for (int y = 112; y < 360; ++y)
+            for (int x = 360; x < 640; ++x) n += a.at(x, y) != b.at(x, y);
+        return n;
+    };
+    EXPECT_GT(differing(before, box), 10000) << "the command screen was drawn";
+    EXPECT_EQ(differing(before, back), 0);
     EXPECT_NE(r.out.find(">command operation"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("どの武将、またはどの城にしますか？"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("これでよろしいですか？"), std::string::npos) << r.out;
