@@ -9,6 +9,7 @@
 #include "commands/map_command_screen.h"
 #include "commands/poach.h"
 #include "commands/seiryaku.h"
+#include "commands/sakusen.h"
 #include "platform/display.h"
 #include "platform/sprites.h"
 #include "platform/widgets.h"
@@ -116,6 +117,8 @@ void player_screen(int phase) {
         else if (g_cmd == CMD_CULTIVATE || g_cmd == CMD_MARKET || g_cmd == CMD_LEVY) develop_screen(g_cmd);
         else if (g_cmd == CMD_BUILD) build_screen();
         else if (g_cmd == CMD_MOVE) move_screen();
+        else if (g_cmd == CMD_SCHEME) scheme_screen();
+        else if (g_cmd == CMD_OPERATION) operation_screen();
         else command_outline(g_cmd);
         if (!step_leave()) return;
         map_back(phase);
