@@ -34,6 +34,10 @@ struct ListView {
     // Confirm mode (a cost box beside the list): the cursor row is not highlighted, a click
     // on a row only moves the cursor, the OK icon at (47, 70) chooses it, cancel at (52, 70).
     bool confirm_mode = false;
+    // Information list (type 2): the owner's column headers. Called every frame with the
+    // pointer: it lights the header under it and, on a click, re-sorts the rows; answers
+    // the header's key (0 none). The widget redraws the rows after a click on one.
+    int (*header)(int x, int y, bool click) = nullptr;
 };
 
 // A step-machine level: LIST_RUNNING until the player chooses or cancels.

@@ -4,6 +4,7 @@
 #include "campaign/sequencer.h"
 #include "commands/command_menu.h"
 #include "commands/command_screen.h"
+#include "commands/info.h"
 #include "commands/map_command_screen.h"
 #include "platform/display.h"
 #include "platform/sprites.h"
@@ -103,7 +104,7 @@ void player_screen(int phase) {
     }
     if (step_get() == 2) {
         step_enter();
-        if (g_cmd == CMD_INFO) province_view(game.cur_kuni);
+        if (g_cmd == CMD_INFO) info_screen();
         else command_outline(g_cmd);
         if (!step_leave()) return;
         map_back(phase);
