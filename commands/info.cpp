@@ -107,7 +107,9 @@ void member_rows(const uint16_t* g, int n, ListItem* rows) {
                       (unsigned)(i + 1), name, (unsigned)b.age, (unsigned)b.military, (unsigned)b.admin,
                       (unsigned)b.soldiers, (unsigned)b.muskets, (unsigned)b.stipend, loyalty, kname, sname, mark,
                       dname);
-        std::snprintf(rows[i].text, sizeof rows[i].text, "%s", line);
+        // The widest row is 76 bytes; a longer one (odd data) is cut at the row's width.
+        line[sizeof rows[i].text - 1] = 0;
+        std::memcpy(rows[i].text, line, sizeof rows[i].text);
         rows[i].colour = b.ordered ? 6 : 7;
     }
 }
@@ -120,6 +122,9 @@ enum Tab { TAB_NONE = -1, TAB_MEMBERS = 0, TAB_KUNI, TAB_HOUSES };
 
 constexpr int LIST_COL = 2, LIST_ROW = 10, HEADER_ROW = 5, LIST_VISIBLE = 15;
 constexpr int KUNI_BOX_COL = 23, HOUSE_BOX_COL = 59;
+// The yes and no icons of the charge: below the province box, left of the house box (the
+// house grid fills the rows below it).
+constexpr int KUNI_OK_COL = 24, KUNI_OK_ROW = 16, HOUSE_OK_COL = 49, HOUSE_OK_ROW = 4;
 
 const char* const kTabNames[3] = {"武将情報", " 国情報 ", "勢力情報"};
 const int kTabCol[3] = {35, 49, 63};
@@ -217,8 +222,8 @@ int members_header(int x, int y, bool click) {
 void members_open() {
     clear_screen();
     icon_cache_clear();
-    text_at(LIST_COL, HEADER_ROW, 6, sj(kHeader), 1);
     frame_cells(1, HEADER_ROW - 1, 79, LIST_ROW + 5 * LIST_VISIBLE + 1, 0);
+    text_at(LIST_COL, HEADER_ROW, 6, sj(kHeader), 1);
     line_px(8, 4 * LIST_ROW - 3, 631, 4 * LIST_ROW - 3, 7);
     g_header_hover = 0;
     g_member_count = member_order(game.player_house, 0, g_members);
@@ -259,7 +264,7 @@ void house_cell(int h, bool lit) {
 void houses_open() {
     fill_cells(0, 0, 80, 90, 0);
     houses_overview();
-    cost_box_frame(HOUSE_BOX_COL, 0, HOUSE_BOX_COL + 1, 16, 0, 0);
+    cost_box_frame(HOUSE_BOX_COL, 0, HOUSE_OK_COL, HOUSE_OK_ROW, 0, 0);
     g_house_hover = -1;
     screen_changed_set();
 }
@@ -267,7 +272,7 @@ void houses_open() {
 void kuni_open() {
     house_panel_frame();
     house_panel_values(1);
-    cost_box_frame(KUNI_BOX_COL, 0, KUNI_BOX_COL + 1, 16, 0, 0);
+    cost_box_frame(KUNI_BOX_COL, 0, KUNI_OK_COL, KUNI_OK_ROW, 0, 0);
 }
 
 }  // namespace
@@ -348,12 +353,12 @@ bool info_screen() {
         case S_KUNI_COST: {
             uint8_t h = game.player_house;
             step_enter();
-            int r = cost_confirm(KUNI_BOX_COL, 0, 1, info_cost(daimyo[h].level), KUNI_BOX_COL + 1, 16, false, CMD_INFO);
+            int r = cost_confirm(KUNI_BOX_COL, 0, 1, info_cost(daimyo[h].level), KUNI_OK_COL, KUNI_OK_ROW, false,
+                                 CMD_INFO);
             if (r != COST_RUNNING) g_result = r;
             if (!step_leave()) return false;
             if (g_result != COST_OK) {
-                kuni_paint(g_kuni, 7, 7);
-                tabs_draw();
+                map_with_tabs();
                 kuni_open();
                 step_goto(S_KUNI_PICK);
                 return false;
@@ -421,7 +426,7 @@ bool info_screen() {
         case S_HOUSE_COST: {
             uint8_t h = game.player_house;
             step_enter();
-            int r = cost_confirm(HOUSE_BOX_COL, 0, 1, info_cost(daimyo[h].level), HOUSE_BOX_COL + 1, 16, false,
+            int r = cost_confirm(HOUSE_BOX_COL, 0, 1, info_cost(daimyo[h].level), HOUSE_OK_COL, HOUSE_OK_ROW, false,
                                  CMD_INFO);
             if (r != COST_RUNNING) g_result = r;
             if (!step_leave()) return false;
