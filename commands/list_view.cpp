@@ -140,6 +140,12 @@ int list_view(ListView& v) {
             return h;
         }
     }
+    if (v.type == 2 && v.header && v.header(mouse_x, mouse_y, mouse_buttons == 1) && mouse_buttons == 1) {
+        click_reset();
+        mouse_buttons = 0;
+        list_view_draw(v);
+        return LIST_RUNNING;
+    }
     if (mouse_buttons != 1) return LIST_RUNNING;
     click_reset();
     mouse_buttons = 0;

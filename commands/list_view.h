@@ -38,6 +38,10 @@ struct ListView {
     // map clicks and buttons. Answers LIST_RUNNING to go on (a click it took is reset), any
     // other code ends the widget with it.
     int (*frame_hook)(ListView& v) = nullptr;
+    // Information list (type 2): the owner's column headers. Called every frame with the
+    // pointer: it lights the header under it and, on a click, re-sorts the rows; answers
+    // the header's key (0 none). The widget redraws the rows after a click on one.
+    int (*header)(int x, int y, bool click) = nullptr;
 };
 
 // A step-machine level: LIST_RUNNING until the player chooses or cancels.

@@ -4,6 +4,8 @@
 #include "campaign/panels.h"
 #include "commands/command_menu.h"
 #include "commands/command_screen.h"
+#include "commands/settings.h"
+#include "platform/music.h"
 #include "platform/input.h"
 #include "platform/map.h"
 #include "platform/sound.h"
@@ -21,7 +23,7 @@ uint8_t map_chosen_house = 255;
 
 namespace {
 
-enum Step { S_MAP = 1, S_CLICK, S_REFUSED_MENU, S_REFUSED_VIEW, S_REFUSED_ALLY, S_VIEW, S_HOUSE };
+enum Step { S_MAP = 1, S_CLICK, S_REFUSED_MENU, S_REFUSED_VIEW, S_REFUSED_ALLY, S_VIEW, S_HOUSE, S_SETTINGS };
 enum Item { ITEM_NONE = -1, ITEM_ENV = 100, ITEM_OWN = 101, ITEM_ALLIES = 102 };
 bool menu_item(int item) { return item >= 0 && item < MENU_MAX; }
 
@@ -32,6 +34,7 @@ int g_hover_item = ITEM_NONE;
 uint8_t g_click_kuni;
 uint8_t g_houses[ALLIANCE_CANDIDATES];
 int g_house_count, g_house_pick;
+int g_settings_result;
 
 bool own_kuni(int k) { return kuni[k].ruler == game.player_house; }
 bool ally_kuni(int k) {
@@ -180,6 +183,13 @@ void hover_kuni(uint8_t k) {
     if (k != 255) kuni_paint(k, 2, 7);
 }
 
+// The national map as this screen shows it, after a screen that covered all of it.
+void map_redraw() {
+    map_screen_draw();
+    panels_refresh(g_phase);
+    setup();
+}
+
 uint8_t finish(uint8_t result) {
     colours_restore();
     step_end();
@@ -195,9 +205,8 @@ void refusal_step(int window) {
 uint8_t click_command() {
     int item = bar_item_at(mouse_x, mouse_y);
     if (item == ITEM_ENV) {
-        // The environment settings come with their own screen; until then the button
-        // only answers the click.
         click_sound();
+        step_goto(S_SETTINGS);
         return MAP_RUNNING;
     }
     if (item == ITEM_OWN || item == ITEM_ALLIES) return MAP_RUNNING;
@@ -310,6 +319,20 @@ uint8_t map_command_screen(int phase, int mode, uint8_t arg) {
             setup();
             step_goto(S_MAP);
             return MAP_RUNNING;
+        case S_SETTINGS: {
+            step_enter();
+            int r = settings_screen(g_phase, map_redraw);
+            if (r != SETTINGS_RUNNING) g_settings_result = r;
+            if (!step_leave()) return MAP_RUNNING;
+            if (g_settings_result == SETTINGS_LEFT_GAME) {
+                music_stop();
+                return finish(MAP_LEFT_GAME);
+            }
+            command_bar_draw(g_phase, false);
+            g_hover_item = ITEM_NONE;
+            step_goto(S_MAP);
+            return MAP_RUNNING;
+        }
         case S_HOUSE: {
             step_enter();
             int r = house_picker(g_houses, g_house_count);

@@ -6,6 +6,7 @@
 #include "commands/command_menu.h"
 #include "commands/command_screen.h"
 #include "commands/gunbi.h"
+#include "commands/info.h"
 #include "commands/map_command_screen.h"
 #include "commands/poach.h"
 #include "commands/seiryaku.h"
@@ -108,7 +109,7 @@ void player_screen(int phase) {
     }
     if (step_get() == 2) {
         step_enter();
-        if (g_cmd == CMD_INFO) province_view(game.cur_kuni);
+        if (g_cmd == CMD_INFO) info_screen();
         else if (g_cmd == CMD_ALLIANCE) alliance_screen();
         else if (g_cmd == CMD_POACH) poach_screen();
         else if (g_cmd == CMD_PAY) pay_screen();

@@ -1,5 +1,6 @@
 #include "platform/backend/bk_video.h"
 
+#include "platform/backend/bk_layout.h"
 #include "platform/backend/bk_system.h"
 
 #include <SDL.h>
@@ -12,8 +13,6 @@ namespace {
 
 constexpr int kPlayW = 640;
 constexpr int kPlayH = 400;
-constexpr int kFullH = 480;       // full screen: a 640 x 480 screen, play area at rows 40..439
-constexpr int kFullTop = 40;
 
 bool g_headless = true;
 bool g_sdl_video;
@@ -24,15 +23,20 @@ SDL_Texture* g_texture;
 Uint32 g_user_event = (Uint32)-1;
 
 // Where the play area lies in the renderer's output: top-left and integer scale.
-int g_ox, g_oy, g_scale = 1;
+PlayLayout g_layout{0, 0, 1};
+// Full screen: the system pointer is shown only while it is off the picture.
+bool g_system_pointer = true;
 
 void layout() {
     int ow = kPlayW, oh = kPlayH;
     if (g_renderer) SDL_GetRendererOutputSize(g_renderer, &ow, &oh);
-    int lh = g_full ? kFullH : kPlayH;
-    g_scale = std::max(1, std::min(ow / kPlayW, oh / lh));
-    g_ox = (ow - kPlayW * g_scale) / 2;
-    g_oy = (oh - lh * g_scale) / 2 + (g_full ? kFullTop * g_scale : 0);
+    g_layout = play_layout(ow, oh, g_full);
+}
+
+void system_pointer_show(bool on) {
+    if (on == g_system_pointer) return;
+    g_system_pointer = on;
+    SDL_ShowCursor(on ? SDL_ENABLE : SDL_DISABLE);
 }
 
 // Window coordinates (as SDL reports them) to renderer output pixels.
@@ -48,10 +52,20 @@ void window_to_output(int* x, int* y) {
 
 void to_play(int wx, int wy, int* x, int* y) {
     window_to_output(&wx, &wy);
-    int dx = wx - g_ox, dy = wy - g_oy;
-    // Floor division, so a pointer just left of or above the play area reads negative.
-    *x = dx >= 0 ? dx / g_scale : -((-dx + g_scale - 1) / g_scale);
-    *y = dy >= 0 ? dy / g_scale : -((-dy + g_scale - 1) / g_scale);
+    play_from_output(g_layout, wx, wy, x, y);
+}
+
+// Full screen draws the game's own cursor, but only on the picture: over the bars around
+// it (a wide screen's sides, the bands above and below) the system pointer stands in, so
+// the pointer never vanishes.
+void pointer_follow() {
+    if (!g_full) {
+        system_pointer_show(true);
+        return;
+    }
+    int x, y;
+    bool known = pointer_get(&x, &y);
+    system_pointer_show(!known || !play_inside(x, y));
 }
 
 // The largest integer scale at which the 640 x 400 window fits the desktop.
@@ -116,7 +130,8 @@ bool window_open(const char* title, bool full) {
         return false;
     }
     g_full = full;
-    SDL_ShowCursor(full ? SDL_DISABLE : SDL_ENABLE);
+    g_system_pointer = true;
+    SDL_ShowCursor(SDL_ENABLE);
     SDL_ShowWindow(g_window);
     SDL_RaiseWindow(g_window);
     layout();
@@ -142,8 +157,9 @@ bool window_set_full(bool full) {
     }
     if (SDL_SetWindowFullscreen(g_window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
     g_full = full;
-    // Full screen shows the game's own cursor sprite; the window uses the system pointer.
-    SDL_ShowCursor(full ? SDL_DISABLE : SDL_ENABLE);
+    // Full screen shows the game's own cursor sprite (pointer_follow); the window uses the
+    // system pointer.
+    system_pointer_show(!full);
     if (!full) {
         int s = window_scale();
         SDL_SetWindowSize(g_window, kPlayW * s, kPlayH * s);
@@ -184,9 +200,10 @@ void video_show(const uint32_t* px, int w, int h) {
     SDL_UpdateTexture(g_texture, nullptr, px, w * 4);
     SDL_SetRenderDrawColor(g_renderer, 0, 0, 0, 255);
     SDL_RenderClear(g_renderer);
-    SDL_Rect dst{g_ox, g_oy, kPlayW * g_scale, kPlayH * g_scale};
+    SDL_Rect dst{g_layout.ox, g_layout.oy, kPlayW * g_layout.scale, kPlayH * g_layout.scale};
     SDL_RenderCopy(g_renderer, g_texture, nullptr, &dst);
     SDL_RenderPresent(g_renderer);
+    pointer_follow();
 }
 
 bool event_poll(Event* ev) {
@@ -281,7 +298,8 @@ bool pointer_get(int* x, int* y) {
 
 void pointer_warp(int x, int y) {
     if (g_headless || !g_window) return;
-    int ox = g_ox + x * g_scale + g_scale / 2, oy = g_oy + y * g_scale + g_scale / 2;
+    int ox, oy;
+    output_from_play(g_layout, x, y, &ox, &oy);
     int ww, wh, ow, oh;
     SDL_GetWindowSize(g_window, &ww, &wh);
     SDL_GetRendererOutputSize(g_renderer, &ow, &oh);
