@@ -18,6 +18,7 @@ namespace {
 int style() { return game.frame_style; }
 int g_result;
 uint8_t g_view_kuni;
+uint16_t g_target;
 
 }  // namespace
 
@@ -65,7 +66,8 @@ bool command_outline(uint8_t cmd) {
     }
     if (step_get() == 2) {
         step_enter();
-        int r = general_pick(cmd, (exhausted_bits >> cmd) & 1);
+        int r = cmd == CMD_MOVE || cmd == CMD_OPERATION ? generals_pick(cmd, g_target)
+                                                         : general_pick(cmd, (exhausted_bits >> cmd) & 1);
         if (r != LIST_RUNNING) g_result = r;
         if (!step_leave()) return false;
         if (g_result == LIST_CHOSEN) {

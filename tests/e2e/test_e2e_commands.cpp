@@ -4,7 +4,9 @@
 #include "tests/e2e/prepared_world.h"
 #include "tests/e2e/run_game.h"
 #include "world/command_checks.h"
+#include "world/pick_state.h"
 #include "world/queries.h"
+#include "world/reach.h"
 #include "world/records.h"
 
 #include <gtest/gtest.h>
@@ -204,11 +206,10 @@ TEST_F(Commands, GunbiEndLetsTheNextHouseThink) {
     EXPECT_EQ(first_frame(log, "軍備思考中"), first_frame(log, "軍備思考中", ended)) << r.out;
 }
 
-// Refused for CP: the reason stands for 3 s unless a click cuts it short. Runs once the
-// rules refuse pay without CP (until then the check lets every command pass).
+// Refused for CP: the reason stands for 3 s unless a click cuts it short.
 TEST_F(Commands, PayWithoutCpIsRefusedForThreeSecondsOrUntilAClick) {
     prepare(GUNBI, 0);
-    if (!command_check(CMD_PAY, NO_BUSYO, NO_SIRO, 255, NO_BUSYO)) GTEST_SKIP() << "pay is not refused by the checks yet";
+    ASSERT_TRUE(command_check(CMD_PAY, NO_BUSYO, NO_SIRO, 255, NO_BUSYO)) << "pay without CP must be refused";
     std::string script =
         "36 click 240 380\n"
         "56 click 5 60\n"
@@ -216,11 +217,106 @@ TEST_F(Commands, PayWithoutCpIsRefusedForThreeSecondsOrUntilAClick) {
     e2e::Run r = play(script, 260, {});
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<Line> log = lines_of(r.out);
-    EXPECT_EQ(first_frame(log, "ＣＰが足りません"), 36) << r.out;
+    // The refusal step runs on the frame after the click.
+    EXPECT_EQ(first_frame(log, "ＣＰが足りません"), 37) << r.out;
     // Cut short at 56: the second refusal comes with the click at 70, not after 3 s.
-    EXPECT_EQ(first_frame(log, "ＣＰが足りません", 37), 70) << r.out;
+    EXPECT_EQ(first_frame(log, "ＣＰが足りません", 38), 71) << r.out;
     EXPECT_EQ(first_frame(log, ">command pay"), -1) << r.out;
     EXPECT_EQ(first_frame(log, "どの武将にしますか？"), -1) << r.out;
+}
+
+// A house with two generals in one castle and another castle of its own joined to it in the
+// same province, with room: what a move from the map needs. Found in the scenario.
+struct MoveCase {
+    uint8_t house = NO_HOUSE, kuni = NO_KUNI;
+    uint16_t from = NO_SIRO, to = NO_SIRO;
+    int row_a = -1, row_b = -1;   // the two generals' rows in the province list
+};
+bool own_castle(uint8_t h, uint16_t c) { return siro[c].owner == h && siro[c].holder == h; }
+MoveCase move_case_find() {
+    for (int h = 0; h < HOUSE_COUNT; ++h) {
+        for (int c = 0; c < SIRO_COUNT; ++c) {
+            MoveCase m;
+            uint8_t k = siro_kuni((uint16_t)c);
+            if (k >= KUNI_COUNT || !own_castle((uint8_t)h, (uint16_t)c)) continue;
+            // Rows as the province list orders them: castles in order, garrison entries of h.
+            int row = 0;
+            for (unsigned s = kuni[k].siro_first; s <= kuni[k].siro_last && s < SIRO_COUNT; ++s)
+                for (const MemberRef& e : siro[s].garrison) {
+                    if (e.slot == NO_SLOT || e.house != h) continue;
+                    if (s == (unsigned)c && m.row_a < 0) m.row_a = row;
+                    else if (s == (unsigned)c && m.row_b < 0) m.row_b = row;
+                    ++row;
+                }
+            if (m.row_b < 0 || m.row_b >= 10) continue;
+            for (uint16_t t : siro[c].route) {
+                if (t >= SIRO_COUNT || t == c || siro_kuni(t) != k || !own_castle((uint8_t)h, t)) continue;
+                if (castle_garrison_filled(t) > 3) continue;
+                m.house = (uint8_t)h, m.kuni = k, m.from = (uint16_t)c, m.to = t;
+                return m;
+            }
+        }
+    }
+    return MoveCase{};
+}
+
+// The middle of castle c on the province map of k (from s__pos21.bin).
+bool castle_point(const std::string& dir, uint8_t k, uint16_t c, int* x, int* y) {
+    std::string pos = e2e::slurp(dir + "/s__pos21.bin");
+    size_t base = (size_t)k * 864;
+    auto word = [&](size_t at) { return (int)((uint8_t)pos[at] | (uint8_t)pos[at + 1] << 8); };
+    for (int i = 0; i < 16 && base + 26 * i + 6 <= pos.size(); ++i) {
+        size_t at = base + 26 * i;
+        if (word(at) != c) continue;
+        *x = word(at + 2) + 24;
+        *y = 48 + word(at + 4) + 24;
+        return true;
+    }
+    return false;
+}
+
+// move: two generals of one castle selected, then their castle's neighbour on the map. The
+// picker asks for a general or a castle once one is selected and ends with the choice (the
+// command's effect comes with the command; until then it asks for generals again).
+TEST_F(Commands, MovePicksTwoGeneralsOfOneCastleAndThenACastle) {
+    e2e::prepared_world_open(dir);
+    MoveCase m = move_case_find();
+    ASSERT_NE(m.house, NO_HOUSE) << "no house with two generals and a second castle";
+    player = m.house;
+    game.player_house = player;
+    game.cur_kuni = m.kuni;
+    daimyo[player].cp = 5;
+    daimyo[player].gold = 2000;
+    int cx = 0, cy = 0;
+    ASSERT_TRUE(castle_point(dir, m.kuni, m.to, &cx, &cy));
+    ASSERT_TRUE(e2e::prepared_world_close(1, 1551, SPRING, SEIRYAKU));
+    auto row_y = [](int row) { return 140 + 20 * row + 8; };
+    std::ostringstream script;
+    script << "36 click " << button_x(4) + 16 << " 380\n"                 // move
+           << "50 click 420 " << row_y(m.row_a) << "\n"
+           << "56 click 420 " << row_y(m.row_b) << "\n"
+           << "60 move 420 " << row_y(m.row_b) << "\n"
+           << "66 move " << cx << " " << cy << "\n"
+           << "70 click " << cx << " " << cy << "\n"
+           << "80 click 420 200 right\n"
+           << "86 move 5 60\n";
+    e2e::Run r = play(script.str(), 100, {30, 45, 62, 68, 95});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<Line> log = lines_of(r.out);
+    int chosen = first_frame(log, ">command move");
+    ASSERT_EQ(chosen, 36) << r.out;
+    EXPECT_GE(first_frame(log, "どの武将にしますか？", chosen), chosen) << r.out;
+    EXPECT_EQ(first_frame(log, "どの武将、またはどの城にしますか？"), 50) << r.out;
+    // The castle ends the pick (98): the command asks for generals again without a right click.
+    EXPECT_EQ(first_frame(log, "どの武将にしますか？", 51), 71) << r.out;
+    e2e::Png list = png(45), selected = png(62), lit = png(68), open = png(30), back = png(95);
+    // The selected rows change colour; the hovered castle is lit.
+    EXPECT_GT(differing(list, selected, 368, row_y(m.row_a) - 8, 632, row_y(m.row_a) + 8), 50);
+    EXPECT_GT(differing(list, selected, 368, row_y(m.row_b) - 8, 632, row_y(m.row_b) + 8), 50);
+    EXPECT_GT(differing(selected, lit, cx - 24, cy - 24, cx + 24, cy + 24), 50);
+    // Back on the map as it was (the bar's highlight stays on move).
+    EXPECT_EQ(differing(open, back, 0, 0, 440, 360) + differing(open, back, 440, 48, 640, 360), 0);
+    EXPECT_GT(differing(open, back, button_x(4), BAR_Y, button_x(4) + 32, BAR_Y + 32), 50);
 }
 
 }  // namespace
