@@ -24,6 +24,7 @@
 #include "world/records.h"
 #include "world/save.h"
 #include "world/slot_screen.h"
+#include "thinking/register.h"
 
 #include <cstdio>
 
@@ -95,6 +96,7 @@ void setup() {
         game.frame_style = 0;
         game_over = 0;
         harness_run_end_hook = harness_save_at_end;
+        thinking_register();
     }
     if (step_get() == 1) {
         if (!g_harness_start_used && harness.new_game >= 0) {
