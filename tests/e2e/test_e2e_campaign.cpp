@@ -266,6 +266,10 @@ TEST_F(Campaign, AResumedSlotSkipsTheHousesBeforeThePlayer) {
 
 TEST_F(Campaign, ALoadedGameLightsItsSavedPhaseAlone) {
     world_open();
+    // Houses without a head pass their turns at once: only the player's phases are looked
+    // at here, not the frames the computer houses take to think.
+    for (int h = 0; h < HOUSE_COUNT; ++h)
+        if (h != game.player_house) daimyo[h].head = NO_BUSYO;
     world_close(1, 1560, SPRING, SEIRYAKU);
     // The player's 政略 turn waits for a click; after it comes the 作戦 turn.
     { std::ofstream(scratch + "/click.txt") << "12 click 320 200\n"; }
