@@ -4,6 +4,8 @@
 #include "runtime/frame.h"
 #include "runtime/harness.h"
 #include "runtime/main_loop.h"
+#include "runtime/step.h"
+#include "world/messages.h"
 #include "world/records.h"
 #include "world/save.h"
 
@@ -58,6 +60,19 @@ uint8_t player_of_record() {
 }
 
 bool unattended() { return harness.headless && harness.autoplay_until >= 0; }
+
+int ask_player(const char* text) {
+    static int answer;
+    if (unattended()) {
+        message_show(text, 7);
+        return 1;
+    }
+    step_enter();
+    int a = yes_no(text);
+    if (a >= 0) answer = a;
+    if (!step_leave()) return -1;
+    return answer;
+}
 
 void prompt_click() {
     prompt_push(1);

@@ -23,6 +23,9 @@ void minimum_wait_set(bool on);
 uint8_t player_of_record();
 // A headless run started with --autoplay-until: nobody is there to click.
 bool unattended();
+// The player's yes/no as a child level: 1 yes, 0 no, -1 while open. An unattended harness
+// run answers yes, as the developer's auto-play does.
+int ask_player(const char* text);
 // Pushes a click prompt unless the run is unattended.
 void prompt_click();
 

@@ -28,7 +28,6 @@ enum UpdateStep { U_DATE = 1, U_EVENTS, U_PROMOTIONS, U_APPEARANCES, U_DEATHS, U
 int g_scan;              // next general of the appearance scan
 Appearance g_app;
 uint8_t g_candidate;
-int g_answer;
 
 void all_provinces_plain() {
     for (int k = 0; k < KUNI_COUNT; ++k) kuni_paint(k, 7, 7);
@@ -61,20 +60,6 @@ void promotions() {
         n->music = MUSIC_GOOD;
         n->frame_style = (int8_t)(game.court_victory ? 3 : now == 2 ? 1 : 2);
     }
-}
-
-// The player's yes/no as a child level: 1 yes, 0 no, -1 while open. An unattended harness
-// run answers yes, as the developer's auto-play does.
-int ask(const char* text) {
-    if (unattended()) {
-        message_show(text, 7);
-        return 1;
-    }
-    step_enter();
-    int a = yes_no(text);
-    if (a >= 0) g_answer = a;
-    if (!step_leave()) return -1;
-    return g_answer;
 }
 
 // One child level (the queued notes) between step_enter and step_leave.
@@ -123,7 +108,7 @@ bool appearances() {
             char name[16], buf[112];
             name_of_busyo(g_app.general, name);
             std::snprintf(buf, sizeof buf, sj("%sを家臣に加えますか？"), name);
-            int a = ask(buf);
+            int a = ask_player(buf);
             if (a < 0) return false;
             if (a == 1) appearance_join(g_app);
             else busyo[g_app.general].appear_year = APPEAR_NEVER;
@@ -170,7 +155,7 @@ bool shogun_party() {
             if (!play_notes()) return false;
             return true;
         case 2: {
-            int a = ask(sj("将軍家一行を受け入れますか？"));
+            int a = ask_player(sj("将軍家一行を受け入れますか？"));
             if (a < 0) return false;
             if (a != 1) {
                 map_screen_restore();

@@ -75,6 +75,18 @@ void phase_log(int phase) {
     log_line(buf);
 }
 
+bool thinking_banner(uint8_t h, const char* format) {
+    if (h >= HOUSE_COUNT) return false;
+    const Daimyo& d = daimyo[h];
+    if (d.head >= BUSYO_COUNT || member_slot_of(h, d.head) == NO_SLOT) return false;
+    char name[16], buf[64];
+    busyo_full_name(d.head, name);
+    house_highlight(h, 2);
+    std::snprintf(buf, sizeof buf, format, name);
+    message_show(buf, 7);
+    return true;
+}
+
 void player_turn_placeholder() {
     if (step_end_pending()) return;
     if (step_begin()) {
@@ -132,7 +144,6 @@ bool command_phase(int phase) {
             continue;
         }
         if (phase == GUNBI) {
-            const Daimyo& d = daimyo[h];
             if (sub_get() == 1) {
                 message_show(" ", 7);
                 house_highlight(h, 7);
@@ -140,15 +151,10 @@ bool command_phase(int phase) {
                 ++g_pos;
                 continue;
             }
-            if (d.head >= BUSYO_COUNT || member_slot_of(h, d.head) == NO_SLOT) {
+            if (!thinking_banner(h, sj("軍備思考中（%s）"))) {
                 ++g_pos;
                 continue;
             }
-            char name[16], buf[64];
-            busyo_full_name(d.head, name);
-            house_highlight(h, 2);
-            std::snprintf(buf, sizeof buf, sj("軍備思考中（%s）"), name);
-            message_show(buf, 7);
             sub_set(1);
             wait_set(0);
             if (gunbi_think_hook) gunbi_think_hook(h);

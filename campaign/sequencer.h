@@ -27,6 +27,10 @@ extern void (*kassen_hook)();
 bool command_phase(int phase);
 // The player's turn while the command screens are not there: a click on the map goes on.
 void player_turn_placeholder();
+// A computer house begins to think: its provinces painted and the Shift-JIS `format`
+// shown with its head's full name. False, with nothing shown, when the head is not one
+// of the house's members (the house does not think).
+bool thinking_banner(uint8_t house, const char* format);
 // Music of the command phases for the player's house.
 int command_music();
 // A phase that nobody provides: ends on its first frame.

@@ -3,7 +3,7 @@
 #include "battle/kassen.h"
 #include "commands/phase_screens.h"
 #include "runtime/main_loop.h"
-#include "thinking/thinking_register.h"
+#include "thinking/register.h"
 
 int main(int argc, char** argv) {
     commands_register();

@@ -142,6 +142,49 @@ TEST_F(Campaign, AutoPlayTurnsEverySeasonToTheEndOfTheAge) {
     expect_slot_sound(2);
 }
 
+// Every computer house that thinks in a season's Gunbi also thinks, with its banner, in
+// that season's Seiryaku and Sakusen; the houses recruit, write attack orders and build.
+TEST_F(Campaign, ComputerHousesThinkInEveryCommandPhase) {
+    world_open();
+    auto levels = [] {
+        int n = 0;
+        for (int c = 0; c < SIRO_COUNT; ++c) n += siro[c].level;
+        return n;
+    };
+    auto soldiers = [] {
+        int n = 0;
+        for (const Busyo& b : busyo) n += b.siro < SIRO_COUNT ? b.soldiers : 0;
+        return n;
+    };
+    int levels_before = levels(), soldiers_before = soldiers();
+    e2e::Run r = play({"--new-game", "3", "--autoplay-until", "1556", "--seed", "11", "--log", "--save-slot", "2"},
+                      240000);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream in(r.out);
+    int seasons = 0, gunbi = 0, seiryaku = 0, sakusen = 0;
+    auto close = [&] {
+        if (gunbi == 0) return;
+        ++seasons;
+        EXPECT_EQ(seiryaku, gunbi) << "season " << seasons;
+        EXPECT_EQ(sakusen, gunbi) << "season " << seasons;
+        gunbi = seiryaku = sakusen = 0;
+    };
+    for (std::string line; std::getline(in, line);) {
+        if (line.find(" になりました") != std::string::npos) close();
+        gunbi += line.find("軍備思考中（") != std::string::npos;
+        seiryaku += line.find("政略思考中（") != std::string::npos;
+        sakusen += line.find("作戦思考中（") != std::string::npos;
+    }
+    // The last season is cut short at the player's turn of its Gunbi: it is not counted.
+    EXPECT_EQ(seasons, 20);
+    expect_slot_sound(2);
+    int orders = 0;
+    for (const Busyo& b : busyo) orders += b.order == 1 && b.dest < SIRO_COUNT;
+    EXPECT_GT(orders, 0);
+    EXPECT_GT(soldiers(), soldiers_before);
+    EXPECT_GT(levels(), levels_before);
+}
+
 TEST_F(Campaign, TheSameSeedPlaysTheSameCampaign) {
     const std::string until = KIVRA_CAMPAIGN_FULL ? "1566" : "1556";
     e2e::Run a = play({"--new-game", "5", "--autoplay-until", until, "--seed", "7", "--save-slot", "3"}, 240000);
@@ -203,6 +246,10 @@ TEST_F(Campaign, AResumedSlotSkipsTheHousesBeforeThePlayer) {
 
 TEST_F(Campaign, ALoadedGameLightsItsSavedPhaseAlone) {
     world_open();
+    // Houses without a head pass their turns at once: only the player's phases are looked
+    // at here, not the frames the computer houses take to think.
+    for (int h = 0; h < HOUSE_COUNT; ++h)
+        if (h != game.player_house) daimyo[h].head = NO_BUSYO;
     world_close(1, 1560, SPRING, SEIRYAKU);
     // The player's 政略 turn waits on its command menu; its end button (the last of the bar)
     // hands the turn on, and after it comes the 作戦 turn.
