@@ -84,7 +84,8 @@ protected:
 
 TEST_F(Campaign, AutoPlayTurnsEverySeasonToTheEndOfTheAge) {
     const int until = KIVRA_CAMPAIGN_FULL ? 1621 : 1571;
-    e2e::Run r = play({"--new-game", "0", "--autoplay-until", std::to_string(until), "--seed", "1", "--log",
+    // Houses fall in battle now: 北条 (21) lives to the end of the age with this seed.
+    e2e::Run r = play({"--new-game", "21", "--autoplay-until", std::to_string(until), "--seed", "1", "--log",
                        "--save-slot", "2"},
                       KIVRA_CAMPAIGN_FULL ? 240000 : 600000);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -128,7 +129,10 @@ TEST_F(Campaign, AutoPlayTurnsEverySeasonToTheEndOfTheAge) {
     EXPECT_NE(r.out.find("家は、"), std::string::npos);  // successions
     EXPECT_NE(r.out.find("地方"), std::string::npos);    // regional events
     if (until == 1621) {
-        EXPECT_NE(r.out.find("1621年 春、長すぎた戦国の世は暮れていきます"), std::string::npos);
+        // The age ends in 1621, by the time-out or, as with this seed, by the last province.
+        EXPECT_TRUE(r.out.find("1621年 春、長すぎた戦国の世は暮れていきます") != std::string::npos ||
+                    r.out.find("1621年 春   北条  定能 は全国統一しました") != std::string::npos)
+            << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
         EXPECT_NE(r.out.find("将軍家一行を受け入れました"), std::string::npos);
         EXPECT_NE(r.out.find("大名になりました"), std::string::npos);  // promotions
     }
@@ -142,13 +146,21 @@ TEST_F(Campaign, AutoPlayTurnsEverySeasonToTheEndOfTheAge) {
     expect_slot_sound(2);
 }
 
+int count_of(const std::string& text, const char* what) {
+    int n = 0;
+    for (size_t p = 0; (p = text.find(what, p)) != std::string::npos; p += std::strlen(what)) ++n;
+    return n;
+}
+
 // Every computer house that thinks in a season's Gunbi also thinks, with its banner, in
 // that season's Seiryaku and Sakusen; the houses recruit, write attack orders and build.
 TEST_F(Campaign, ComputerHousesThinkInEveryCommandPhase) {
     world_open();
-    auto levels = [] {
+    uint8_t level_before[SIRO_COUNT];
+    for (int c = 0; c < SIRO_COUNT; ++c) level_before[c] = siro[c].level;
+    auto built = [&] {
         int n = 0;
-        for (int c = 0; c < SIRO_COUNT; ++c) n += siro[c].level;
+        for (int c = 0; c < SIRO_COUNT; ++c) n += siro[c].level > level_before[c];
         return n;
     };
     auto soldiers = [] {
@@ -156,7 +168,7 @@ TEST_F(Campaign, ComputerHousesThinkInEveryCommandPhase) {
         for (const Busyo& b : busyo) n += b.siro < SIRO_COUNT ? b.soldiers : 0;
         return n;
     };
-    int levels_before = levels(), soldiers_before = soldiers();
+    int soldiers_before = soldiers();
     e2e::Run r = play({"--new-game", "3", "--autoplay-until", "1556", "--seed", "11", "--log", "--save-slot", "2"},
                       240000);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -178,11 +190,12 @@ TEST_F(Campaign, ComputerHousesThinkInEveryCommandPhase) {
     // The last season is cut short at the player's turn of its Gunbi: it is not counted.
     EXPECT_EQ(seasons, 20);
     expect_slot_sound(2);
-    int orders = 0;
-    for (const Busyo& b : busyo) orders += b.order == 1 && b.dest < SIRO_COUNT;
-    EXPECT_GT(orders, 0);
+    // The orders the houses wrote are fought out in each season's battle phase (and cleared
+    // there), so the log's battles stand for them; sieges wear castles down, so the building
+    // shows as castles standing above their starting level.
+    EXPECT_GT(count_of(r.out, "攻め込みました"), 20);
     EXPECT_GT(soldiers(), soldiers_before);
-    EXPECT_GT(levels(), levels_before);
+    EXPECT_GT(built(), 10);
 }
 
 TEST_F(Campaign, TheSameSeedPlaysTheSameCampaign) {

@@ -183,7 +183,7 @@ TEST_F(Commands, SakusenOpensOnEndAndEndHandsTheTurnOn) {
         "32 move 240 380\n"
         "35 move 615 380\n"
         "36 click 615 380\n";
-    e2e::Run r = play(script, 200, {30, 33});
+    e2e::Run r = play(script, 600, {30, 33});
     ASSERT_EQ(r.status, 0) << r.err;
     e2e::Png open = png(30), hover = png(33);
     EXPECT_GT(differing(open, hover, LAST_BUTTON_X, BAR_Y, LAST_BUTTON_X + 32, BAR_Y + 32), 50);
@@ -277,7 +277,7 @@ bool castle_point(const std::string& dir, uint8_t k, uint16_t c, int* x, int* y)
 
 // move: two generals of one castle selected, then their castle's neighbour on the map. The
 // picker asks for a general or a castle once one is selected and ends with the choice (the
-// command's effect comes with the command; until then it asks for generals again).
+// move then asks to confirm; right clicks lead back to the map).
 TEST_F(Commands, MovePicksTwoGeneralsOfOneCastleAndThenACastle) {
     e2e::prepared_world_open(dir);
     MoveCase m = move_case_find();
@@ -298,18 +298,22 @@ TEST_F(Commands, MovePicksTwoGeneralsOfOneCastleAndThenACastle) {
            << "60 move 420 " << row_y(m.row_b) << "\n"
            << "66 move " << cx << " " << cy << "\n"
            << "70 click " << cx << " " << cy << "\n"
-           << "80 click 420 200 right\n"
-           << "86 move 5 60\n";
-    e2e::Run r = play(script.str(), 100, {30, 45, 62, 68, 95});
+           << "80 click 420 200 right\n"    // the move's confirmation: no
+           << "86 click 420 200 right\n"    // its castle choice: back
+           << "92 click 420 200 right\n"    // its general choice: back to the map
+           << "98 move 5 60\n";
+    e2e::Run r = play(script.str(), 120, {30, 45, 62, 68, 115});
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<Line> log = lines_of(r.out);
     int chosen = first_frame(log, ">command move");
     ASSERT_EQ(chosen, 36) << r.out;
     EXPECT_GE(first_frame(log, "どの武将にしますか？", chosen), chosen) << r.out;
     EXPECT_EQ(first_frame(log, "どの武将、またはどの城にしますか？"), 50) << r.out;
-    // The castle ends the pick (98): the command asks for generals again without a right click.
-    EXPECT_EQ(first_frame(log, "どの武将にしますか？", 51), 71) << r.out;
-    e2e::Png list = png(45), selected = png(62), lit = png(68), open = png(30), back = png(95);
+    // The castle ends the pick (98): the move asks to confirm at once; declined, it offers the
+    // castles again.
+    EXPECT_EQ(first_frame(log, "これでよろしいですか？", 51), 70) << r.out;
+    EXPECT_EQ(first_frame(log, "どの城にしますか？", 71), 81) << r.out;
+    e2e::Png list = png(45), selected = png(62), lit = png(68), open = png(30), back = png(115);
     // The selected rows change colour; the hovered castle is lit.
     EXPECT_GT(differing(list, selected, 368, row_y(m.row_a) - 8, 632, row_y(m.row_a) + 8), 50);
     EXPECT_GT(differing(list, selected, 368, row_y(m.row_b) - 8, 632, row_y(m.row_b) + 8), 50);
