@@ -4,6 +4,8 @@
 #include "tests/e2e/prepared_world.h"
 #include "tests/e2e/run_game.h"
 #include "world/command_checks.h"
+#include "world/command_costs.h"
+#include "world/invariants.h"
 #include "world/pick_state.h"
 #include "world/queries.h"
 #include "world/reach.h"
@@ -14,6 +16,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -321,6 +324,54 @@ TEST_F(Commands, MovePicksTwoGeneralsOfOneCastleAndThenACastle) {
     // Back on the map as it was (the bar's highlight stays on move).
     EXPECT_EQ(differing(open, back, 0, 0, 440, 360) + differing(open, back, 440, 48, 640, 360), 0);
     EXPECT_GT(differing(open, back, button_x(4), BAR_Y, button_x(4) + 32, BAR_Y + 32), 50);
+}
+
+
+// move carried out: two generals of one castle confirmed into its neighbour; the snapshot of
+// the player's Seiryaku turn has them there and the gold paid.
+TEST_F(Commands, MoveTakesTwoGeneralsToTheChosenCastle) {
+    e2e::prepared_world_open(dir);
+    MoveCase m = move_case_find();
+    ASSERT_NE(m.house, NO_HOUSE) << "no house with two generals and a second castle";
+    player = m.house;
+    game.player_house = player;
+    game.cur_kuni = m.kuni;
+    daimyo[player].cp = 5;
+    daimyo[player].gold = 2000;
+    uint16_t moved[2] = {NO_BUSYO, NO_BUSYO};
+    int n = 0;
+    for (const MemberRef& e : siro[m.from].garrison)
+        if (e.slot != NO_SLOT && e.house == player && n < 2) moved[n++] = member_general(e);
+    ASSERT_EQ(n, 2);
+    unsigned cost = 2 * move_cost(daimyo[player].level);
+    int cx = 0, cy = 0;
+    ASSERT_TRUE(castle_point(dir, m.kuni, m.to, &cx, &cy));
+    ASSERT_TRUE(e2e::prepared_world_close(1, 1551, SPRING, SEIRYAKU));
+    auto row_y = [](int row) { return 140 + 20 * row + 8; };
+    std::ostringstream script;
+    script << "36 click " << button_x(4) + 16 << " 380\n"                 // move
+           << "50 click 420 " << row_y(m.row_a) << "\n"
+           << "56 click 420 " << row_y(m.row_b) << "\n"
+           << "66 move " << cx << " " << cy << "\n"
+           << "70 click " << cx << " " << cy << "\n"
+           << "80 click 392 296\n"                                         // the cost box's OK
+           << "150 click 420 200 right\n"                                  // back to the map
+           << "160 click 615 380\n";                                       // end of the turn
+    e2e::Run r = play(script.str(), 240, {});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<Line> log = lines_of(r.out);
+    EXPECT_EQ(first_frame(log, "これでよろしいですか？", 51), 70) << r.out;
+    ASSERT_GE(first_frame(log, ">command end"), 160) << r.out;
+    std::string base = dir + "/ph_data/ephase/phase1.dat/";
+    for (const TableImage& t : table_images) {
+        std::string bytes = e2e::slurp(base + t.file);
+        ASSERT_GE(bytes.size(), t.size) << t.file << "\n" << r.out;
+        std::memcpy(t.data, bytes.data(), t.size);
+    }
+    for (uint16_t g : moved) EXPECT_EQ(busyo[g].siro, m.to) << "general " << g << "\n" << r.out;
+    EXPECT_EQ(daimyo[player].gold, 2000u - cost) << r.out;
+    char report[4096];
+    EXPECT_EQ(world_check(report, sizeof report), 0) << report;
 }
 
 }  // namespace
