@@ -263,6 +263,19 @@ MoveCase move_case_find() {
     return MoveCase{};
 }
 
+// The scenario with the move case's house as the player, in its province, with CP and gold
+// enough for the order.
+MoveCase move_world_open(const std::string& dir) {
+    e2e::prepared_world_open(dir);
+    MoveCase m = move_case_find();
+    if (m.house == NO_HOUSE) return m;
+    game.player_house = m.house;
+    game.cur_kuni = m.kuni;
+    daimyo[m.house].cp = 5;
+    daimyo[m.house].gold = 2000;
+    return m;
+}
+
 // The middle of castle c on the province map of k (from s__pos21.bin).
 bool castle_point(const std::string& dir, uint8_t k, uint16_t c, int* x, int* y) {
     std::string pos = e2e::slurp(dir + "/s__pos21.bin");
@@ -282,14 +295,9 @@ bool castle_point(const std::string& dir, uint8_t k, uint16_t c, int* x, int* y)
 // picker asks for a general or a castle once one is selected and ends with the choice (the
 // move then asks to confirm; right clicks lead back to the map).
 TEST_F(Commands, MovePicksTwoGeneralsOfOneCastleAndThenACastle) {
-    e2e::prepared_world_open(dir);
-    MoveCase m = move_case_find();
+    MoveCase m = move_world_open(dir);
     ASSERT_NE(m.house, NO_HOUSE) << "no house with two generals and a second castle";
     player = m.house;
-    game.player_house = player;
-    game.cur_kuni = m.kuni;
-    daimyo[player].cp = 5;
-    daimyo[player].gold = 2000;
     int cx = 0, cy = 0;
     ASSERT_TRUE(castle_point(dir, m.kuni, m.to, &cx, &cy));
     ASSERT_TRUE(e2e::prepared_world_close(1, 1551, SPRING, SEIRYAKU));
@@ -330,14 +338,9 @@ TEST_F(Commands, MovePicksTwoGeneralsOfOneCastleAndThenACastle) {
 // move carried out: two generals of one castle confirmed into its neighbour; the snapshot of
 // the player's Seiryaku turn has them there and the gold paid.
 TEST_F(Commands, MoveTakesTwoGeneralsToTheChosenCastle) {
-    e2e::prepared_world_open(dir);
-    MoveCase m = move_case_find();
+    MoveCase m = move_world_open(dir);
     ASSERT_NE(m.house, NO_HOUSE) << "no house with two generals and a second castle";
     player = m.house;
-    game.player_house = player;
-    game.cur_kuni = m.kuni;
-    daimyo[player].cp = 5;
-    daimyo[player].gold = 2000;
     uint16_t moved[2] = {NO_BUSYO, NO_BUSYO};
     int n = 0;
     for (const MemberRef& e : siro[m.from].garrison)
