@@ -198,6 +198,21 @@ TEST_F(Campaign, ComputerHousesThinkInEveryCommandPhase) {
     EXPECT_GT(built(), 10);
 }
 
+// A whole age of battles in the field and in sieges leaves a sound world: a save every five
+// years passes the invariant checks.
+TEST_F(Campaign, FiveYearlySavesOfAnAgeOfBattlesAreSound) {
+    const int until = KIVRA_CAMPAIGN_FULL ? 1621 : 1566;
+    for (int y = 1556; y <= until; y += 5) {
+        e2e::Run r = play({"--new-game", "21", "--autoplay-until", std::to_string(y), "--seed", "1", "--log",
+                           "--save-slot", "4"},
+                          KIVRA_CAMPAIGN_FULL ? 240000 : 600000);
+        ASSERT_EQ(r.status, 0) << y << ": " << r.err;
+        EXPECT_NE(r.out.find("攻め込みました"), std::string::npos) << y;
+        SCOPED_TRACE(y);
+        expect_slot_sound(4);
+    }
+}
+
 TEST_F(Campaign, TheSameSeedPlaysTheSameCampaign) {
     const std::string until = KIVRA_CAMPAIGN_FULL ? "1566" : "1556";
     e2e::Run a = play({"--new-game", "5", "--autoplay-until", until, "--seed", "7", "--save-slot", "3"}, 240000);
