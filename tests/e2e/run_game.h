@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -115,6 +116,47 @@ inline Run run(const std::vector<std::string>& args, const std::string& scratch,
     Process p;
     if (!p.start(args, scratch)) return Run{};
     return p.wait(timeout_ms);
+}
+
+// The --log lines of a run with their frames.
+struct Line {
+    int frame;
+    std::string text;
+};
+inline std::vector<Line> lines_of(const std::string& out) {
+    std::vector<Line> v;
+    std::istringstream in(out);
+    for (std::string l; std::getline(in, l);) {
+        if (l.size() < 2 || l[0] != 'F') continue;
+        size_t sp = l.find(' ');
+        v.push_back({std::atoi(l.c_str() + 1), sp == std::string::npos ? "" : l.substr(sp + 1)});
+    }
+    return v;
+}
+// The first frame at or after `from` whose line holds the text, -1 when none.
+inline int first_frame(const std::vector<Line>& v, const std::string& text, int from = 0) {
+    for (const Line& l : v)
+        if (l.frame >= from && l.text.find(text) != std::string::npos) return l.frame;
+    return -1;
+}
+// How often the text stands in a run's output.
+inline int count_of(const std::string& out, const std::string& text) {
+    int n = 0;
+    for (size_t p = out.find(text); p != std::string::npos; p = out.find(text, p + text.size())) ++n;
+    return n;
+}
+
+// Pixels that differ between two shots inside a rectangle.
+inline int differing(const Png& a, const Png& b, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) n += a.at(x, y) != b.at(x, y);
+    return n;
+}
+// The whole screen but the date panel's phase boxes: a slot loaded in mid-phase lights them
+// only once the map is drawn again.
+inline int differing_outside_date(const Png& a, const Png& b) {
+    return differing(a, b, 0, 0, 440, 400) + differing(a, b, 440, 48, 640, 400);
 }
 
 }  // namespace e2e

@@ -18,6 +18,13 @@
 
 namespace {
 
+using e2e::count_of;
+using e2e::differing;
+using e2e::differing_outside_date;
+using e2e::first_frame;
+using e2e::Line;
+using e2e::lines_of;
+
 constexpr int BAR_Y = 380;
 int button_x(int i) { return 240 + 40 * i; }
 constexpr int ALLIANCE_BUTTON = 5, POACH_BUTTON = 6;   // places on the Seiryaku bar
@@ -107,32 +114,7 @@ bool plan_find(Plan& p) {
     return false;
 }
 
-int differing(const e2e::Png& a, const e2e::Png& b, int x0, int y0, int x1, int y1) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) n += a.at(x, y) != b.at(x, y);
-    return n;
-}
 
-struct Line {
-    int frame;
-    std::string text;
-};
-std::vector<Line> lines_of(const std::string& out) {
-    std::vector<Line> v;
-    std::istringstream in(out);
-    for (std::string l; std::getline(in, l);) {
-        if (l.size() < 2 || l[0] != 'F') continue;
-        size_t sp = l.find(' ');
-        v.push_back({std::atoi(l.c_str() + 1), sp == std::string::npos ? "" : l.substr(sp + 1)});
-    }
-    return v;
-}
-int first_frame(const std::vector<Line>& v, const std::string& text, int from = 0) {
-    for (const Line& l : v)
-        if (l.frame >= from && l.text.find(text) != std::string::npos) return l.frame;
-    return -1;
-}
 
 class Alliance : public ::testing::Test {
 protected:

@@ -31,6 +31,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using e2e::count_of;
+using e2e::differing;
+using e2e::differing_outside_date;
+using e2e::first_frame;
+using e2e::Line;
+using e2e::lines_of;
+
 // The sanitizer build plays a shorter campaign: seventy years take too long there.
 #ifndef KIVRA_CAMPAIGN_FULL
 #define KIVRA_CAMPAIGN_FULL 1
@@ -146,11 +153,6 @@ TEST_F(Campaign, AutoPlayTurnsEverySeasonToTheEndOfTheAge) {
     expect_slot_sound(2);
 }
 
-int count_of(const std::string& text, const char* what) {
-    int n = 0;
-    for (size_t p = 0; (p = text.find(what, p)) != std::string::npos; p += std::strlen(what)) ++n;
-    return n;
-}
 
 // Every computer house that thinks in a season's Gunbi also thinks, with its banner, in
 // that season's Seiryaku and Sakusen; the houses recruit, write attack orders and build.

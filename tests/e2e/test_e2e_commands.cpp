@@ -27,6 +27,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using e2e::count_of;
+using e2e::differing;
+using e2e::differing_outside_date;
+using e2e::first_frame;
+using e2e::Line;
+using e2e::lines_of;
+
 // Pixel places of the command bar (the buttons' cells are 32 x 32 pixels).
 constexpr int BAR_Y = 364;
 int button_x(int i) { return 224 + 40 * i; }
@@ -97,42 +104,8 @@ protected:
     }
 };
 
-// Log lines after their frame marks, with the frames.
-struct Line {
-    int frame;
-    std::string text;
-};
-std::vector<Line> lines_of(const std::string& out) {
-    std::vector<Line> v;
-    std::istringstream in(out);
-    for (std::string l; std::getline(in, l);) {
-        if (l.size() < 2 || l[0] != 'F') continue;
-        size_t sp = l.find(' ');
-        v.push_back({std::atoi(l.c_str() + 1), sp == std::string::npos ? "" : l.substr(sp + 1)});
-    }
-    return v;
-}
-int first_frame(const std::vector<Line>& v, const std::string& text, int from = 0) {
-    for (const Line& l : v)
-        if (l.frame >= from && l.text.find(text) != std::string::npos) return l.frame;
-    return -1;
-}
 
-// The whole screen but the date panel's phase boxes: a slot loaded in mid-phase lights
-// them only once the map is drawn again.
-int differing_outside_date(const e2e::Png& a, const e2e::Png& b);
 
-// Pixels that differ between two shots inside a rectangle.
-int differing(const e2e::Png& a, const e2e::Png& b, int x0, int y0, int x1, int y1) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) n += a.at(x, y) != b.at(x, y);
-    return n;
-}
-
-int differing_outside_date(const e2e::Png& a, const e2e::Png& b) {
-    return differing(a, b, 0, 0, 440, 400) + differing(a, b, 440, 48, 640, 400);
-}
 
 TEST_F(Commands, GunbiOpensOnPayAndPayAsksForAGeneralThenGoesBackCleanly) {
     prepare(GUNBI, 5);

@@ -16,6 +16,13 @@
 
 namespace {
 
+using e2e::count_of;
+using e2e::differing;
+using e2e::differing_outside_date;
+using e2e::first_frame;
+using e2e::Line;
+using e2e::lines_of;
+
 // Pixel places: the command bar's row, the environment button, the settings buttons, the
 // yes icon of the message bar's question.
 constexpr int BAR_Y = 380;
@@ -80,22 +87,7 @@ protected:
     }
 };
 
-int differing(const e2e::Png& a, const e2e::Png& b, int x0, int y0, int x1, int y1) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) n += a.at(x, y) != b.at(x, y);
-    return n;
-}
-// The whole screen but the date panel's phase boxes (lit only once the map is drawn again).
-int differing_outside_date(const e2e::Png& a, const e2e::Png& b) {
-    return differing(a, b, 0, 0, 440, 400) + differing(a, b, 440, 48, 640, 400);
-}
 
-int count_of(const std::string& out, const std::string& text) {
-    int n = 0;
-    for (size_t p = out.find(text); p != std::string::npos; p = out.find(text, p + 1)) ++n;
-    return n;
-}
 
 TEST_F(Settings, TheSoundSwitchTwiceComesBackOnAndTheBarLeavesNothingBehind) {
     prepare(GUNBI);
