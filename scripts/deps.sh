@@ -6,7 +6,8 @@ PKGS="build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-de
 libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfluidsynth-dev timgm6mb-soundfont
 fonts-ipafont-gothic fonts-ipafont-mincho unifont xvfb xauth imagemagick
 libcairo2-dev libpango1.0-dev fonts-aoyagi-kouzan-t fonts-kouzan-mouhitsu fonts-aoyagi-soseki
-desktop-file-utils appstream groff-base dpkg"
+desktop-file-utils appstream groff-base dpkg
+openbox xdotool x11-utils libx11-dev libxfixes-dev"
 
 missing=""
 for p in $PKGS; do
@@ -19,7 +20,8 @@ done
 echo "The game needs some Debian packages that are not installed yet: the compiler and CMake,"
 echo "SDL2 (window, input, sound), FluidSynth and a General MIDI soundfont (music), the Japanese"
 echo "fonts, Cairo and Pango (to draw the game's pictures at build time), GoogleTest and the"
-echo "validators of the desktop entry and the package:"
+echo "validators of the desktop entry and the package, a window manager and pointer tools for the"
+echo "real-window test:"
 echo " $missing" | fold -s -w 96
 if [ "$(id -u)" = 0 ]; then
     SUDO=""

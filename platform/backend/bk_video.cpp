@@ -289,10 +289,20 @@ void event_push_user(int value) {
 
 bool pointer_get(int* x, int* y) {
     if (g_headless || !g_window) return false;
-    int gx, gy, wx, wy;
-    SDL_GetGlobalMouseState(&gx, &gy);
-    SDL_GetWindowPosition(g_window, &wx, &wy);
-    to_play(gx - wx, gy - wy, x, y);
+    int wx, wy;
+    if (SDL_GetMouseFocus() == g_window) {
+        // Over the window the motion events are exact. X11's global state is a cache that
+        // only raw device motion refreshes: a warped or synthesized pointer (and a full
+        // screen window grabbing the device) can leave it standing where it was.
+        SDL_GetMouseState(&wx, &wy);
+    } else {
+        int gx, gy;
+        SDL_GetGlobalMouseState(&gx, &gy);
+        SDL_GetWindowPosition(g_window, &wx, &wy);
+        wx = gx - wx;
+        wy = gy - wy;
+    }
+    to_play(wx, wy, x, y);
     return true;
 }
 
