@@ -10,8 +10,8 @@ struct PlayLayout {
     int scale;    // whole-number magnification, at least 1
 };
 
-// Window: the play area at the largest whole scale that fits, centred. Full screen: the
-// same for a 640 x 480 frame (play area at its rows 40..439), centred on the output.
+// The play area at the largest whole scale that fits the output, centred (a window's output
+// is made to fit it; full screen leaves bars around it).
 PlayLayout play_layout(int out_w, int out_h, bool full);
 // Output pixel to play-area pixel; outside the play area the answer lies outside 0..639 /
 // 0..399 (negative to the left and above, never rounded onto the edge).

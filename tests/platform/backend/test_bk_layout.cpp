@@ -22,6 +22,8 @@ const Output kOutputs[] = {
     {2560, 1440, true, 3, 320, 120},
     {1280, 1024, true, 2, 0, 112},
     {800, 600, true, 1, 80, 100},
+    {1600, 900, true, 2, 160, 50},       // the old 640 x 480 screen would have fitted only once
+    {1280, 800, true, 2, 0, 0},
 };
 
 TEST(BkLayout, ScaleIsTheLargestWholeOneThatFitsAndThePictureIsCentred) {
@@ -30,10 +32,9 @@ TEST(BkLayout, ScaleIsTheLargestWholeOneThatFitsAndThePictureIsCentred) {
         EXPECT_EQ(l.scale, o.scale) << o.w << "x" << o.h;
         EXPECT_EQ(l.ox, o.ox) << o.w << "x" << o.h;
         EXPECT_EQ(l.oy, o.oy) << o.w << "x" << o.h;
-        // The frame (640 x 480 in full screen) never leaves the output.
-        int fh = o.full ? 480 : 400, top = o.full ? 40 * l.scale : 0;
-        EXPECT_GE(l.oy - top, 0);
-        EXPECT_LE(l.oy - top + fh * l.scale, o.h);
+        // The picture never leaves the output.
+        EXPECT_GE(l.oy, 0);
+        EXPECT_LE(l.oy + 400 * l.scale, o.h);
         EXPECT_LE(l.ox + 640 * l.scale, o.w);
     }
 }
