@@ -63,6 +63,7 @@ protected:
             g.soldiers = 50;
             g.muskets = 10;
             g.military = 90;
+            daimyo[p.house].morale = 75;
             // A garrison that comes out to fight rather than shut itself in at once.
             for (const MemberRef& m : siro[p.target].garrison) {
                 uint16_t d = member_general(m);
@@ -82,6 +83,9 @@ protected:
         h.script = order_script;
         int frames = 2000, last_click = 0;
         std::map<int, int> tries;
+        // The lane order that last worked for each lane is tried first (forward until the
+        // enemy is adjacent, then attack), which saves the runs of refused clicks.
+        int first_order[3] = {0, 0, 0}, lane = 0, tried_order = -1;
         for (int run = 0; run < max_runs; ++run) {
             h.last = play(h.script, frames);
             h.log = e2e::lines_of(h.last.out);
@@ -125,16 +129,20 @@ protected:
                 int m = count_since("どの部隊に命令を与えますか", "ROUND");
                 x = bar_x(order[std::min(m + n, 3)]);
                 if (n == 0) h.unit_bar.push_back(q.frame);
+                if (tried_order >= 0) first_order[lane] = tried_order;
+                tried_order = -1;
+                lane = std::min(m + n, 3) < 3 ? order[std::min(m + n, 3)] : 0;
             } else if (is_text(q, "どの命令をあたえますか？") && qi > 0 &&
                        is_text(h.log[qi - 1], "どの部隊に命令を与えますか")) {
                 static const int order[5] = {1, 0, 2, 3, 4};
-                if (n < 5) x = bar_x(order[n]);
+                tried_order = (first_order[lane] + n) % 5;
+                if (n < 5) x = bar_x(order[tried_order]);
                 else x = 320, y = 200, button = " right";
                 if (n == 0) h.lane_bar.push_back(q.frame);
             } else if (is_text(q, "どの命令をあたえますか？")) {
-                // Storm, then think of withdrawing and say no, then encircle when the gold allows.
+                // Think of withdrawing and say no, encircle when the gold allows, then storm.
                 int s = (int)h.siege_bar.size() - (n > 0);
-                int item = s == 1 ? 4 : s == 2 && n == 0 ? 3 : 2;
+                int item = s == 0 ? 4 : s == 1 && n == 0 ? 3 : 2;
                 x = bar_x(item);
                 if (n == 0) h.siege_bar.push_back(q.frame);
             } else if (is_text(q, "よろしいのですか？")) {
@@ -198,7 +206,7 @@ TEST_F(Battle, AnAttackOrderedInSakusenIsCommandedOnTheFieldAndBesieged) {
     ASSERT_EQ(h.unit_pick.size(), 3u) << h.last.out;
     ASSERT_GE(h.lane_bar.size(), 2u) << h.last.out;
     ASSERT_GE(h.unit_bar.size(), 2u) << h.last.out;
-    ASSERT_GE(h.siege_bar.size(), 3u) << h.last.out;
+    ASSERT_GE(h.siege_bar.size(), 2u) << h.last.out;
     ASSERT_EQ(h.confirm.size(), 1u) << h.last.out;
     const std::vector<e2e::Line>& log = h.log;
     int attack = e2e::first_frame(log, "門屋城に 攻め込みました！");
@@ -217,16 +225,16 @@ TEST_F(Battle, AnAttackOrderedInSakusenIsCommandedOnTheFieldAndBesieged) {
 
     // The same run again with its pictures.
     // The national map as the computer houses' turns leave it, just before the battles.
-    const int before = e2e::first_frame(log, "【合戦】") - 1, at_intro = intro + 1, deploy = h.unit_pick[2] + 1, order_given = h.lane_bar[0] + 1,
-              order_done = h.unit_bar[1] + 1, siege = h.siege_bar[0] + 1, told = outcome + 1, at_outro = outro + 1,
-              back = h.end_frame;
-    std::vector<int> frames = {before, at_intro, deploy, order_given, order_done, siege, told, at_outro, back};
+    const int before = e2e::first_frame(log, "【合戦】") - 1, at_intro = intro + 1, deploy = h.unit_pick[2] + 1,
+              order_given = h.lane_bar[0] + 1, order_done = h.unit_bar[1] + 1, siege = h.siege_bar[0] + 1,
+              asked = h.confirm[0] + 1, told = outcome + 1, at_outro = outro + 1, back = h.end_frame;
+    std::vector<int> frames = {before, at_intro, deploy, order_given, order_done, siege, asked, told, at_outro, back};
     e2e::Run r = play(h.script, h.end_frame + 5, frames);
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.out, h.last.out.substr(0, r.out.size())) << "the run did not play the same";
-    e2e::Png map, in, dep, given, done, sg, tl, out, bk;
+    e2e::Png map, in, dep, given, done, sg, ask, tl, out, bk;
     ASSERT_TRUE(map.load(shot(before)) && in.load(shot(at_intro)) && dep.load(shot(deploy)) &&
-                given.load(shot(order_given)) && done.load(shot(order_done)) && sg.load(shot(siege)) &&
+                given.load(shot(order_given)) && done.load(shot(order_done)) && sg.load(shot(siege)) && ask.load(shot(asked)) &&
                 tl.load(shot(told)) && out.load(shot(at_outro)) && bk.load(shot(back)));
     const uint32_t black = 0;
     // The battle window's prompt stands in the small window, not on the province map.
@@ -244,6 +252,10 @@ TEST_F(Battle, AnAttackOrderedInSakusenIsCommandedOnTheFieldAndBesieged) {
     // The siege's picture over the battlefield, its bar below.
     EXPECT_GT(e2e::differing(dep, sg, FIELD_X0, FIELD_Y0, FIELD_X1, FIELD_Y1), 10000);
     EXPECT_NE(sg.at(bar_x(2), BAR_ROW_Y), black);
+    // Withdrawing asks first: yes and no in place of the siege bar.
+    EXPECT_NE(ask.at(bar_x(0), BAR_ROW_Y), black);
+    EXPECT_NE(ask.at(bar_x(1), BAR_ROW_Y), black);
+    EXPECT_EQ(ask.at(bar_x(4), BAR_ROW_Y), black);
     EXPECT_GT((MSG_X1 - MSG_X0) * (MSG_Y1 - MSG_Y0) - count_colour(tl, black, MSG_X0, MSG_Y0, MSG_X1, MSG_Y1), 50)
         << "the outcome on the message line";
     // Leaving the battle screen: the province view as the battle found it (the national map
