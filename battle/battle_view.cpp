@@ -30,8 +30,8 @@ constexpr int RED = 2, CYAN = 5, YELLOW = 6, WHITE = 7;
 
 // Unit rows: side 0 at the right, side 1 at the left; unit u starts at row 35 + 11u.
 constexpr int ROW_FIRST = 35, ROW_STEP = 11;
-constexpr int TEXT_COL[2] = {62, 1};
-constexpr int MARK_COL[2] = {59, 19};
+constexpr int TEXT_COL[2] = {OWN_ROWS_COL, 1};
+constexpr int MARK_COL[2] = {OWN_ROWS_COL - 2, 19};   // two columns wide
 
 bool commanded() { return battle.visibility == SHOWN_COMMANDED; }
 
@@ -88,19 +88,32 @@ int piece_x(uint8_t pos) { return FIELD_X + pos * FIELD_W / 6 + (FIELD_W / 6 - P
 
 }  // namespace
 
-void battle_msg(const char* text, int colour) {
-    if (battle.visibility == SHOWN_WATCHED) {
-        fill_cells(46, 86, 79, 90, 0);
-        text_at(47, 86, colour, text, 1);
-    } else if (commanded()) {
-        fill_cells(25, 77, 56, 81, 0);
-        text_at(25, 77, colour, text, 1);
-    } else {
-        return;
-    }
+namespace {
+
+void log_unless_blank(const char* text) {
     bool blank = true;
     for (const char* p = text; *p; ++p) blank &= (*p == ' ');
     if (!blank) log_line(text);
+}
+
+}  // namespace
+
+void battle_window_msg(const char* text, int colour) {
+    if (battle.visibility == SHOWN_HIDDEN) return;
+    fill_cells(46, 86, 79, 90, 0);
+    text_at(47, 86, colour, text, 1);
+    log_unless_blank(text);
+}
+
+void battle_msg(const char* text, int colour) {
+    if (battle.visibility == SHOWN_WATCHED) {
+        battle_window_msg(text, colour);
+        return;
+    }
+    if (!commanded()) return;
+    fill_cells(25, 77, 56, 81, 0);
+    text_at(25, 77, colour, text, 1);
+    log_unless_blank(text);
 }
 
 void battle_pause() {
@@ -142,7 +155,7 @@ void unit_row_draw(int side, int unit, bool highlight) {
     const BattleUnit& u = battle.sides[side].units[unit];
     int c = TEXT_COL[side], r = ROW_FIRST + ROW_STEP * unit;
     fill_cells(c, r, c + 18, r + 10, 0);
-    fill_cells(MARK_COL[side], r + 1, MARK_COL[side] + 3, r + 9, highlight ? YELLOW : 0);
+    fill_cells(MARK_COL[side], r + 1, MARK_COL[side] + 2, r + 9, highlight ? YELLOW : 0);
     bool shown = u.busyo < BUSYO_COUNT && !unit_row_fogged(side, unit);
     text_at(c + 12, r + 1, CYAN, sj("軍"), 1);
     text_at(c, r + 5, CYAN, sj("兵"), 1);

@@ -17,7 +17,7 @@ int picker_open;
 namespace {
 
 constexpr int BAR_COL = 23, BAR_ROW = 91, BAR_ROWS = 8;
-constexpr int ROWS_COL0 = 59, ROWS_COL1 = 78, ROWS_ROW0 = 35, ROWS_ROW1 = 98;
+constexpr int ROWS_COL0 = OWN_ROWS_COL - 2, ROWS_COL1 = 78, ROWS_ROW0 = 35, ROWS_ROW1 = 98;
 
 const char* g_prompt;
 int g_last_col = 56;

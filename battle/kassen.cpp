@@ -311,8 +311,15 @@ void battle_visibility() {
 namespace {
 
 void prompt_in_window() {
-    battle_msg(sj("クリックして下さい"), 7);
+    battle_window_msg(sj("クリックして下さい"), 7);
     battle_pause();
+}
+
+// The national map as the computer houses' turns left it (the battle screen covered all of it).
+void national_map_back() {
+    map_screen_draw();
+    map_bottom_plain();
+    panels_refresh(KASSEN);
 }
 
 void province_view(bool hide_numbers) {
@@ -357,6 +364,10 @@ void battle_outro() {
     if (battle.visibility != SHOWN_HIDDEN) {
         if (battle.visibility == SHOWN_COMMANDED) {
             battle.visibility = SHOWN_WATCHED;
+            // The province view is rebuilt over the map the battle found, not over the
+            // battle screen's rows, picture and bar.
+            national_map_back();
+            kuni_paint(siro_kuni(battle.castle), 2, 2);
             province_view(true);
             panel_cells(45, 83, 80, 100, game.frame_style);
         } else {
@@ -374,11 +385,7 @@ void battle_close() {
         player_refresh(false);
         if (battle.visibility != SHOWN_HIDDEN) panels_refresh(KASSEN);
     }
-    if (battle.visibility != SHOWN_HIDDEN) {
-        clear_screen();
-        map_screen_draw();
-        panels_refresh(KASSEN);
-    }
+    if (battle.visibility != SHOWN_HIDDEN) national_map_back();
     message_show(" ", 7);
     if (k < KUNI_COUNT) kuni_paint(k, 7, 7);
 }

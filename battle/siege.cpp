@@ -96,7 +96,10 @@ void siege_prepare() {
                 u.lane = LANE_RESERVE;
                 continue;
             }
-            u.attack = (uint8_t)(morale_of(u.house) + busyo[u.busyo].military + side.best_military);
+            // Morale and twice the military reach 300: wrapped in the byte, the best generals
+            // would storm with almost nothing, so the strength stops at the byte's top.
+            unsigned strength = morale_of(u.house) + busyo[u.busyo].military + side.best_military;
+            u.attack = (uint8_t)(strength < 255 ? strength : 255);
             u.lane = side.role == ROLE_ATTACKER ? LANE_SIEGE_ATTACKER : LANE_SIEGE_DEFENDER;
         }
     }

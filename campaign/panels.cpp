@@ -273,6 +273,15 @@ void bottom_bars_draw() {
     panel_cells(69, 90, 80, 100, style());
 }
 
+void map_bottom_plain() {
+    panel_cells(0, 90, 80, 100, style());
+    box_cells(1, 92, 79, 98, 0);
+    icon_cache_clear();
+    icon_button(68, 77, 0, 86);
+    icon_button(73, 77, 0, 87);
+    map_legend_clear();
+}
+
 void map_legend_clear() {
     fill_cells(3, 33, 21, 47, 0);
     picture_load(sj("全国地図"), 9280);

@@ -13,6 +13,9 @@ void busyo_full_name(uint16_t general, char* out);   // out: 13 bytes
 void busyo_family_name(uint16_t general, char* out); // out: 7 bytes
 
 void map_screen_draw();
+// The bottom of the national map as the computer houses' turns and the battles find it: one
+// plain bar for the messages, the legend icons plain, the legend box gone.
+void map_bottom_plain();
 // The two bars at the bottom of the map screen in the current frame style (the message bar
 // is written over the left one afterwards).
 void bottom_bars_draw();

@@ -61,13 +61,7 @@ void legend_frame() {
 
 // The national map as the computer houses' turns find it: a plain bar for the messages.
 void leave_plain() {
-    panel_cells(0, 90, 80, 100, game.frame_style);
-    box_cells(1, 92, 79, 98, 0);
-    icon_cache_clear();
-    icon_button(68, 77, 0, 86);
-    icon_button(73, 77, 0, 87);
-    fill_cells(3, 33, 21, 47, 0);
-    picture_load(sj("全国地図"), 9280);
+    map_bottom_plain();
     panels_refresh(game.phase);
     screen_changed_set();
 }

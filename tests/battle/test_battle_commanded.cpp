@@ -2,6 +2,7 @@
 // art: the player attacks (deployment, lane orders, the end of the field) and, in a second
 // battle, holds the castle and sits out a siege. Pixel probes check each screen, and review
 // images of the deployment, a round, the siege and the outcome go to build/review/.
+#include "battle/battle_view.h"
 #include "battle/field_battle.h"
 #include "battle/field_player.h"
 #include "battle/field_rules.h"
@@ -99,7 +100,7 @@ protected:
                         deploy_field_ = px(184 + 3, 116 + 20);
                         review("battle_deployment.bmp");
                     }
-                    click(62 * 8 + 8, (35 + 11 * u) * 4 + 8);
+                    click(OWN_ROWS_COL * 8 + 8, (35 + 11 * u) * 4 + 8);
                     return;
                 }
             }

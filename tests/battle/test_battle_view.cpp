@@ -216,7 +216,7 @@ protected:
     }
     // Unit u's soldiers number (side 0's column): which text colours it is drawn in.
     static bool soldiers_in(int side, int unit, uint32_t rgb) {
-        int c = side == 0 ? 62 : 1, r = 35 + 11 * unit;
+        int c = side == 0 ? OWN_ROWS_COL : 1, r = 35 + 11 * unit;
         return count((c + 2) * 8, (r + 5) * 4, (c + 5) * 8, (r + 9) * 4, rgb) > 0;
     }
 };
@@ -234,7 +234,7 @@ TEST_F(BattleViewText, SoldiersAndAttackColours) {
     // Attack: red below 3/10 of the start, yellow below the start, white from it on.
     struct Attack { int attack; uint32_t colour; };
     const Attack attacks[] = {{29, red}, {30, yellow}, {99, yellow}, {100, white}, {120, white}};
-    int c = 62, r = 35 + 11 * 2;
+    int c = OWN_ROWS_COL, r = 35 + 11 * 2;
     for (const Attack& a : attacks) {
         battle.sides[0].units[2].attack = (uint8_t)a.attack;
         unit_row_draw(0, 2, false);

@@ -304,6 +304,21 @@ TEST_F(Siege, ACastleOfLevelFiveHoldsThirtySoldiers) {
     EXPECT_LE(d.units[0].muskets, d.units[0].soldiers);
 }
 
+// A siege strength above what a unit's attack holds stays the strongest there is: a great
+// general must not storm with nothing.
+TEST_F(Siege, ASiegeStrengthBeyondItsByteIsHeldAtTheTop) {
+    BattleSide& a = battle.sides[battle.attacker_side];
+    struct Case { unsigned morale, military, attack; };
+    const Case cases[] = {{60, 60, 180}, {75, 90, 255}, {95, 90, 255}, {100, 100, 255}};
+    for (const Case& c : cases) {
+        daimyo[a.units[0].house].morale = (uint8_t)c.morale;
+        busyo[a.units[0].busyo].military = (uint8_t)c.military;
+        a.best_military = (uint8_t)c.military;
+        siege_prepare();
+        EXPECT_EQ(a.units[0].attack, c.attack) << c.morale << " " << c.military;
+    }
+}
+
 TEST_F(Siege, EncirclementCostsAndAdminZeroIsDefined) {
     battle.sides[battle.attacker_side].total_soldiers = 50;
     EXPECT_EQ(encircle_cost(), 50u * 5 / (50 * 2) + 1);

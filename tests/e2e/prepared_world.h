@@ -13,7 +13,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace e2e {
 
@@ -53,6 +55,31 @@ inline bool prepared_world_close(int slot, int year, int season, int phase) {
     game.phase = (uint8_t)phase;
     game.phase_fresh = 0;
     return world_save(slot_dir(slot));
+}
+
+// A scripted click line: press at the frame, release at the next; button "" or " right".
+inline std::string click(int frame, int x, int y, const char* button = "") {
+    return std::to_string(frame) + " click " + std::to_string(x) + " " + std::to_string(y) + button + "\n";
+}
+
+// Where a run's shot of the frame goes.
+inline std::string shot_path(const std::string& scratch, int frame) {
+    return scratch + "/f" + std::to_string(frame) + ".png";
+}
+
+// The game (program directory dir) loads slot 1 and plays the script headless with the log,
+// seed 3, for the frames, writing the shots into scratch.
+inline Run play_slot(const std::string& dir, const std::string& scratch, const std::string& script, int frames,
+                     const std::vector<int>& shots, int timeout_ms) {
+    std::ofstream(scratch + "/input.txt") << script;
+    std::vector<std::string> args = {"--dir", dir, "--headless", "--no-opening", "--load-slot", "1", "--log",
+                                     "--seed", "3", "--frames", std::to_string(frames), "--input",
+                                     scratch + "/input.txt"};
+    for (int f : shots) {
+        args.push_back("--shot");
+        args.push_back(std::to_string(f) + ":" + shot_path(scratch, f));
+    }
+    return run(args, scratch, timeout_ms);
 }
 
 }  // namespace e2e

@@ -63,18 +63,10 @@ protected:
         return game.cur_kuni;
     }
 
-    std::string shot(int frame) { return scratch + "/f" + std::to_string(frame) + ".png"; }
+    std::string shot(int frame) { return e2e::shot_path(scratch, frame); }
 
     e2e::Run play(const std::string& script, int frames, const std::vector<int>& shots) {
-        std::ofstream(scratch + "/input.txt") << script;
-        std::vector<std::string> args = {"--dir", dir, "--headless", "--no-opening", "--load-slot", "1", "--log",
-                                         "--seed", "3", "--frames", std::to_string(frames), "--input",
-                                         scratch + "/input.txt"};
-        for (int f : shots) {
-            args.push_back("--shot");
-            args.push_back(std::to_string(f) + ":" + shot(f));
-        }
-        return e2e::run(args, scratch, 60000);
+        return e2e::play_slot(dir, scratch, script, frames, shots, 60000);
     }
 
     e2e::Png png(int frame) {

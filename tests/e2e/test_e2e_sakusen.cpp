@@ -1,11 +1,8 @@
 // The Sakusen commands as a player meets them: an attack order given on the province map
 // and found on the generals in the snapshot the turn leaves, and a scheme told in the log.
-#include "platform/map.h"
+#include "tests/e2e/attack_plan.h"
 #include "tests/e2e/prepared_world.h"
 #include "tests/e2e/run_game.h"
-#include "world/command_checks.h"
-#include "world/pick_state.h"
-#include "world/queries.h"
 #include "world/records.h"
 #include "world/sakusen_rules.h"
 
@@ -22,14 +19,7 @@ constexpr int SCHEME_X = 240, OPERATION_X = 280, BAR_Y = 380, END_X = 615;
 constexpr int ROW_X = 400, ROW_Y = 142;      // first row of the general table, 20 pixels apart
 constexpr int YES_X = 392, YES_Y = 296;      // the cost box's OK icon
 
-// A general of the player's house, his row in the province list and a target castle on the
-// same province map.
-struct Plan {
-    uint8_t house = NO_HOUSE, kuni = NO_KUNI;
-    uint16_t general = NO_BUSYO, target = NO_SIRO;
-    int row = -1;
-    int x = 0, y = 0;   // the target's place on the province map
-};
+using e2e::Plan;
 
 class Sakusen : public ::testing::Test {
 protected:
@@ -43,58 +33,11 @@ protected:
     }
     void TearDown() override { e2e::scratch_drop(scratch); }
 
-    bool place_on_map(uint8_t k, uint16_t castle, int* x, int* y) {
-        std::string pos = e2e::slurp(dir + "/s__pos21.bin");
-        if (pos.size() < sizeof(PosBlock) * KUNI_COUNT) return false;
-        PosBlock b;
-        std::memcpy(&b, pos.data() + sizeof(PosBlock) * k, sizeof b);
-        for (const PosCastle& c : b.castles) {
-            if (c.castle == 0xFFFF) break;
-            if (c.castle != castle) continue;
-            *x = MAP_ORIGIN_X + c.x + 24;
-            *y = MAP_ORIGIN_Y + c.y + 24;
-            return true;
-        }
-        return false;
-    }
-
-    // The first house, province and general (among the first ten rows) with a target in
-    // his own province that the command accepts; the world is left set up for it.
-    Plan find_plan(uint8_t cmd) {
-        Plan p;
-        for (int h = 0; h < HOUSE_COUNT; ++h) {
-            game.player_house = (uint8_t)h;
-            daimyo[h].cp = 30;
-            daimyo[h].gold = 3000;
-            for (int k = 0; k < KUNI_COUNT; ++k) {
-                game.cur_kuni = (uint8_t)k;
-                pick_selection_clear();
-                pick_count = 0;
-                int row = 0;
-                for (int c = kuni[k].siro_first; c <= kuni[k].siro_last && row < 10; ++c)
-                    for (const MemberRef& m : siro[c].garrison) {
-                        if (m.slot == NO_SLOT || m.house != h || row >= 10) continue;
-                        uint16_t g = member_general(m);
-                        int at = row++;
-                        if (g >= BUSYO_COUNT) continue;
-                        for (uint16_t t : siro[c].route) {
-                            if (t >= SIRO_COUNT || siro[t].kuni != k || castle_ally(t) != NO_HOUSE) continue;
-                            if (command_check(cmd, g, t, 255, NO_BUSYO)) continue;
-                            if (!place_on_map((uint8_t)k, t, &p.x, &p.y)) continue;
-                            p.house = (uint8_t)h, p.kuni = (uint8_t)k, p.general = g, p.target = t, p.row = at;
-                            return p;
-                        }
-                    }
-            }
-        }
-        return p;
-    }
-
     // weak: the target is brought down to level 1.
     // The saved slot carries the random generator's state: seed picks the game's rolls.
     Plan prepare(uint8_t cmd, bool weak = false, uint32_t seed = 20260101u) {
         e2e::prepared_world_open(dir);
-        Plan p = find_plan(cmd);
+        Plan p = e2e::find_plan(dir, cmd);
         rand_seed_set(seed);
         if (p.house != NO_HOUSE) {
             if (weak) siro[p.target].level = 1;
@@ -106,18 +49,10 @@ protected:
         return p;
     }
 
-    std::string shot(int frame) { return scratch + "/f" + std::to_string(frame) + ".png"; }
+    std::string shot(int frame) { return e2e::shot_path(scratch, frame); }
 
     e2e::Run play(const std::string& script, int frames, const std::vector<int>& shots = {}) {
-        std::ofstream(scratch + "/input.txt") << script;
-        std::vector<std::string> args = {"--dir", dir, "--headless", "--no-opening", "--load-slot", "1", "--log",
-                                         "--seed", "3", "--frames", std::to_string(frames), "--input",
-                                         scratch + "/input.txt"};
-        for (int f : shots) {
-            args.push_back("--shot");
-            args.push_back(std::to_string(f) + ":" + shot(f));
-        }
-        return e2e::run(args, scratch, 120000);
+        return e2e::play_slot(dir, scratch, script, frames, shots, 120000);
     }
 
     // The generals as the player's Sakusen turn left them.
@@ -131,9 +66,7 @@ protected:
     }
 };
 
-std::string click(int frame, int x, int y, const char* button = "") {
-    return std::to_string(frame) + " click " + std::to_string(x) + " " + std::to_string(y) + button + "\n";
-}
+using e2e::click;
 
 TEST_F(Sakusen, AnAttackOrderIsOnTheGeneralsWhenTheTurnEnds) {
     Plan p = prepare(CMD_OPERATION);
