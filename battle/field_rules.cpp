@@ -37,8 +37,8 @@ void general_msg(const char* format_utf8, uint16_t general) {
 
 int enemy_lane_unit_index(int side, int lane) { return battle.lanes[1 - side][lane].unit; }
 
-// A unit's attack in percent of its start. A start of 0 (the strength wrapped in its byte)
-// reads as full strength, so the computer never swaps or falls back over it.
+// A unit's attack in percent of its start. A start of 0 (a unit set up without strength)
+// reads as full strength, so the computer never swaps or falls back over it and never divides by 0.
 unsigned attack_percent(const BattleUnit& u) {
     return u.attack_start == 0 ? 100u : (unsigned)u.attack * 100u / u.attack_start;
 }

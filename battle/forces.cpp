@@ -59,7 +59,10 @@ void side_fill(BattleSide& s, const MemberRef* list) {
         u.muskets = b.muskets;
         s.total_soldiers = (uint16_t)(s.total_soldiers + b.soldiers);
         unsigned morale = list[i].house < HOUSE_COUNT ? daimyo[list[i].house].morale : 50;
-        u.attack = u.attack_start = (uint8_t)(morale + 3 * (b.military + s.best_military));
+        // Morale reaches 150 and the two militaries 20 each, 270 in all: wrapped in the byte,
+        // the strongest house's best generals would take the field with almost no attack.
+        unsigned strength = morale + 3u * (b.military + s.best_military);
+        u.attack = u.attack_start = (uint8_t)(strength < 255 ? strength : 255);
         u.house = list[i].house;
         u.slot = list[i].slot;
         u.fate = FATE_ALIVE;

@@ -119,11 +119,11 @@ TEST_F(BattleForces, ThePlayersSideIsSideZero) {
     EXPECT_EQ(side(1).house, INDEPENDENT);
 }
 
-TEST_F(BattleForces, IndependentsFightWithMoraleFiftyAndStrengthKeepsEightBits) {
+TEST_F(BattleForces, IndependentsFightWithMoraleFiftyAndStrengthStopsAtTheByteTop) {
     busyo[30].military = 3;
     busyo[31].military = 5;
     daimyo[1].morale = 150;
-    busyo[20].military = 60;  // 150 + 3 * 120 = 510, kept as 510 mod 256
+    busyo[20].military = 20;  // 150 + 3 * (20 + 20) = 270: wrapped, it would be 14
     march(30, 2);
     march(31, 2);
     battle.castle = 2;
@@ -132,7 +132,8 @@ TEST_F(BattleForces, IndependentsFightWithMoraleFiftyAndStrengthKeepsEightBits) 
     EXPECT_EQ(att.house, INDEPENDENT);
     EXPECT_EQ(att.units[0].attack, 50 + 3 * (3 + 5));
     EXPECT_EQ(att.units[1].attack, 50 + 3 * (5 + 5));
-    EXPECT_EQ(side(battle.defender_side).units[0].attack, (150 + 3 * 120) % 256);
+    EXPECT_EQ(side(battle.defender_side).units[0].attack, 255);
+    EXPECT_EQ(side(battle.defender_side).units[0].attack_start, 255);
 }
 
 int weather_of_roll(int r) { return r < 60 ? 0 : r < 90 ? 1 : 2; }
