@@ -62,14 +62,14 @@ protected:
             Busyo& g = busyo[p.general];
             g.soldiers = 50;
             g.muskets = 10;
-            g.military = 90;
+            g.military = 15;
             daimyo[p.house].morale = 75;
             // A garrison that comes out to fight rather than shut itself in at once.
             for (const MemberRef& m : siro[p.target].garrison) {
                 uint16_t d = member_general(m);
                 if (d >= BUSYO_COUNT) continue;
                 busyo[d].soldiers = 12;
-                busyo[d].military = 40;
+                busyo[d].military = 12;
             }
             for (int i = 0; i < HOUSE_COUNT; ++i) game.house_order[i] = (uint8_t)i;
             std::swap(game.house_order[0], game.house_order[p.house]);
