@@ -15,12 +15,13 @@ int floor_div(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 }  // namespace
 
-PlayLayout play_layout(int out_w, int out_h, bool full) {
-    int lh = full ? kFullH : kPlayH;
+PlayLayout play_layout(int out_w, int out_h, bool full, int bar) {
+    bar = std::clamp(bar, 0, kFullTop);
+    int lh = full ? kFullH : kPlayH + bar;
     PlayLayout l;
     l.scale = std::max(1, std::min(out_w / kPlayW, out_h / lh));
     l.ox = (out_w - kPlayW * l.scale) / 2;
-    l.oy = (out_h - lh * l.scale) / 2 + (full ? kFullTop * l.scale : 0);
+    l.oy = (out_h - lh * l.scale) / 2 + (full ? kFullTop : bar) * l.scale;
     return l;
 }
 

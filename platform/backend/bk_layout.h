@@ -12,7 +12,9 @@ struct PlayLayout {
 
 // Window: the play area at the largest whole scale that fits, centred. Full screen: the
 // same for a 640 x 480 frame (play area at its rows 40..439), centred on the output.
-PlayLayout play_layout(int out_w, int out_h, bool full);
+// bar: rows of the developer menu bar above the play area (0 none); in a window they are
+// part of the picture, in full screen they lie in the band above the play area.
+PlayLayout play_layout(int out_w, int out_h, bool full, int bar = 0);
 // Output pixel to play-area pixel; outside the play area the answer lies outside 0..639 /
 // 0..399 (negative to the left and above, never rounded onto the edge).
 void play_from_output(const PlayLayout& l, int ox, int oy, int* x, int* y);
