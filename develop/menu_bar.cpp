@@ -5,6 +5,7 @@
 #include "platform/display.h"
 #include "platform/input.h"
 #include "platform/text.h"
+#include "runtime/harness.h"
 #include "runtime/sjis.h"
 
 #include <cstring>
@@ -289,6 +290,7 @@ bool menu_bar_frame() {
         }
         if (dev_greyed(it.command)) return true;
         int command = it.command;
+        log_dev_line(sj(it.text));
         menu_close();
         dev_command(command);
         return true;
