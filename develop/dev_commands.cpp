@@ -2,6 +2,7 @@
 
 #include "battle/forces.h"
 #include "campaign/autoplay.h"
+#include "campaign/sequencer.h"
 #include "develop/dev_dialogs.h"
 #include "develop/record_rows.h"
 #include "platform/dialog.h"
@@ -77,6 +78,9 @@ bool dev_checked(int command) {
 }
 
 bool dev_greyed(int command) {
+    // Auto-play sets the player's house aside; before a game has one (the title, the house
+    // choice) the house chosen afterwards would be lost when it ends.
+    if (command == DEV_AUTO_PLAY) return !running && !auto_play;
     if (command == DEV_EDITOR_START) return editor_mode;
     if (command == DEV_EDITOR_END) return !editor_mode;
     return false;
@@ -139,7 +143,7 @@ void dev_command(int command) {
     case DEV_MINIMUM_WAIT: minimum_wait_set(!minimum_wait); break;
     case DEV_AUTO_PLAY:
         if (auto_play) autoplay_stop();
-        else auto_play_dialog_open(game.year);
+        else if (running) auto_play_dialog_open(game.year);
         break;
     case DEV_EDITOR_START:
         if (!editor_mode) editor_start();

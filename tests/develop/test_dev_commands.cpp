@@ -4,6 +4,7 @@
 
 #include "battle/forces.h"
 #include "campaign/autoplay.h"
+#include "campaign/sequencer.h"
 #include "platform/map.h"
 #include "tests/world/fixture.h"
 #include "world/command_checks.h"
@@ -127,6 +128,13 @@ TEST_F(DevCommands, EditorItemsGreyEachOther) {
     dev_command(DEV_EDITOR_END);
     EXPECT_FALSE(editor_mode);
     EXPECT_TRUE(dev_greyed(DEV_EDITOR_END));
+}
+
+TEST_F(DevCommands, AutoPlayOnlyWhileAGameRuns) {
+    running = 0;
+    EXPECT_TRUE(dev_greyed(DEV_AUTO_PLAY));
+    running = 1;
+    EXPECT_FALSE(dev_greyed(DEV_AUTO_PLAY));
 }
 
 TEST_F(DevCommands, CancelledAutoPlayLeavesItOff) {
