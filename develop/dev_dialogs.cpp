@@ -263,15 +263,9 @@ void scroll_to(Dialog& d, int new_top) {
     list_rows_draw(d);
 }
 
-void list_ok(Dialog& d) {
-    int record = d.record, cursor = d.cursor;
-    // The province list only lists; the others open the chosen record's viewer.
-    if (record == REC_KUNI) {
-        pop();
-        return;
-    }
-    view_open(record, cursor);
-}
+// Every list opens the chosen record's viewer, the province list too: its viewer is the
+// way from a province to its ruler's generals.
+void list_ok(Dialog& d) { view_open(d.record, d.cursor); }
 
 void auto_ok(Dialog& d) {
     if (!auto_play_target_ok(d.target, d.message, sizeof d.message)) {

@@ -35,6 +35,7 @@ int row_y(int i) { return 58 + 18 * i + 9; }
 constexpr int SCROLL_X = 608, SCROLL_DOWN_Y = 340, THUMB_TOP_Y = 76;
 constexpr int CASTLE_VIEW_BUTTON_Y = 350;   // nine fields
 constexpr int SMALL_VIEW_BUTTON_Y = 266;    // three fields
+constexpr int FIELD_X = 385, RULER_Y = 189; // the province viewer's ruler button
 constexpr int AUTO_BUTTON_Y = 276;
 int year_x(int i) { return 218 + 68 * i; }  // -10, -1, +1, +10
 constexpr int YEAR_Y = 219;
@@ -125,21 +126,24 @@ TEST_F(Develop, RecordListsScrollOpenTheirViewersAndLeaveThePageAsItWas) {
       << "150 click " << LIST_OK_X << " " << LIST_BUTTON_Y << "\n"
       << "160 click " << LIST_CANCEL_X << " " << SMALL_VIEW_BUTTON_Y << "\n"
       << "165 click " << LIST_CANCEL_X << " " << LIST_BUTTON_Y << "\n"
-      << command(170, M_INFO, 3)                                  // provinces: the list only
-      << "190 click " << LIST_OK_X << " " << LIST_BUTTON_Y << "\n";
-    e2e::Run r = play(s.str(), 200, {20, 29, 35, 45, 55, 59, 65, 75, 81, 86, 105, 115, 145, 155, 169, 185, 191});
+      << command(170, M_INFO, 3)                                  // provinces
+      << "190 click " << LIST_OK_X << " " << LIST_BUTTON_Y << "\n"
+      << "200 click " << FIELD_X << " " << RULER_Y << "\n"        // the ruler's generals
+      << "210 click " << LIST_CANCEL_X << " " << LIST_BUTTON_Y << "\n"
+      << "215 click " << LIST_CANCEL_X << " " << SMALL_VIEW_BUTTON_Y << "\n"
+      << "220 click " << LIST_CANCEL_X << " " << LIST_BUTTON_Y << "\n";
+    e2e::Run r = play(s.str(), 225, {20, 29, 35, 45, 55, 59, 65, 75, 81, 86, 105, 115, 145, 155, 169, 185, 195, 205, 221});
     ASSERT_EQ(r.status, 0) << r.err;
     auto lines = lines_of(r.out);
     const char* opened[] = {"dev: 城選択ダイアログ", "dev: エディット：城情報", "dev: 武将選択ダイアログ",
                             "dev: エディット：武将情報", "dev: 大名選択ダイアログ", "dev: エディット：大名情報",
-                            "dev: 国情報ダイアログ"};
+                            "dev: 国情報ダイアログ", "dev: エディット：国情報", "dev: 武将選択ダイアログ"};
     int at = 0;
     for (const char* t : opened) {
         int f = first_frame(lines, t, at);
         EXPECT_GT(f, at) << t << "\n" << r.out;
         at = f;
     }
-    EXPECT_EQ(first_frame(lines, "エディット：国情報"), -1);
 
     // The bar is part of every shot; the page lies below it.
     e2e::Png before = png(29);
@@ -158,7 +162,7 @@ TEST_F(Develop, RecordListsScrollOpenTheirViewersAndLeaveThePageAsItWas) {
     EXPECT_EQ(differing(dragged, png(81), 0, 0, 640, 400 + BAR) > 0, true);   // the new cursor row
     // Closing the last dialog puts back exactly what lay beneath the menu.
     EXPECT_EQ(differing(before, png(86), 0, BAR, 640, 400 + BAR), 0);
-    EXPECT_EQ(differing(png(169), png(191), 0, BAR, 640, 400 + BAR), 0);
+    EXPECT_EQ(differing(png(169), png(221), 0, BAR, 640, 400 + BAR), 0);
 
     review(shot(35), "develop_menu_info.png");
     review(shot(65), "develop_castle_list.png");
@@ -168,6 +172,8 @@ TEST_F(Develop, RecordListsScrollOpenTheirViewersAndLeaveThePageAsItWas) {
     review(shot(145), "develop_house_list.png");
     review(shot(155), "develop_house_viewer.png");
     review(shot(185), "develop_province_list.png");
+    review(shot(195), "develop_province_viewer.png");
+    review(shot(205), "develop_ruler_generals.png");
 }
 
 TEST_F(Develop, AutoPlayDialogRefusesAYearThenStartsAndTheWeatherMarkMoves) {
