@@ -13,12 +13,12 @@
 namespace {
 
 // Washi paper, sumi ink and an indigo title bar; a pressed button turns vermilion.
-constexpr uint32_t kInk = 0x1A1A1A;
+constexpr uint32_t kInk = DIALOG_INK;
 constexpr uint32_t kShadow = 0x000000;
-constexpr uint32_t kPaper = 0xEFE6D2;
-constexpr uint32_t kTitle = 0x2B3A67;
-constexpr uint32_t kButton = 0xD8CDB2;
-constexpr uint32_t kPressed = 0xC8442C;
+constexpr uint32_t kPaper = DIALOG_PAPER;
+constexpr uint32_t kTitle = DIALOG_TITLE;
+constexpr uint32_t kButton = DIALOG_BUTTON;
+constexpr uint32_t kPressed = DIALOG_PRESSED;
 constexpr int kTextBlack = 0;
 constexpr int kTextWhite = 7;
 
@@ -52,25 +52,29 @@ int g_saved_page;
 
 uint32_t* shown() { return page_pixels(g_saved_page); }
 
-void fill(int x0, int y0, int x1, int y1, uint32_t c) {
+}  // namespace
+
+void dialog_paint_fill(int x0, int y0, int x1, int y1, uint32_t c) {
     x0 = std::max(x0, 0);
     y0 = std::max(y0, 0);
     x1 = std::min(x1, PAGE_W);
     y1 = std::min(y1, PAGE_H);
-    uint32_t* px = shown();
+    uint32_t* px = page_pixels(shown_page_get());
+    if (!px) return;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) px[y * PAGE_W + x] = c;
+    screen_changed_set();
 }
 
-void frame(int x0, int y0, int x1, int y1, uint32_t c) {
-    fill(x0, y0, x1, y0 + 1, c);
-    fill(x0, y1 - 1, x1, y1, c);
-    fill(x0, y0, x0 + 1, y1, c);
-    fill(x1 - 1, y0, x1, y1, c);
+void dialog_paint_frame(int x0, int y0, int x1, int y1, uint32_t c) {
+    dialog_paint_fill(x0, y0, x1, y0 + 1, c);
+    dialog_paint_fill(x0, y1 - 1, x1, y1, c);
+    dialog_paint_fill(x0, y0, x0 + 1, y1, c);
+    dialog_paint_fill(x1 - 1, y0, x1, y1, c);
 }
 
 // Text goes through the draw page: point it at the shown page for the moment.
-void text_on_shown(const char* s, int x, int y, int colour) {
+void dialog_paint_text(const char* s, int x, int y, int colour) {
     int draw = draw_page_get();
     int show = shown_page_get();
     if (draw != show) page_select(show, show);
@@ -78,30 +82,37 @@ void text_on_shown(const char* s, int x, int y, int colour) {
     if (draw != show) page_select(show, draw);
 }
 
+void dialog_paint_button(int x0, int y0, int x1, int y1, const char* label, bool pressed) {
+    dialog_paint_fill(x0, y0, x1, y1, pressed ? kPressed : kButton);
+    dialog_paint_frame(x0, y0, x1, y1, kInk);
+    if (!pressed) dialog_paint_fill(x0 + 1, y1 - 2, x1 - 1, y1 - 1, 0xA89E86);  // a little depth
+    int w = text_width_px(label);
+    dialog_paint_text(label, (x0 + x1 - w) / 2, y0 + (y1 - y0 - 16) / 2, pressed ? kTextWhite : kTextBlack);
+}
+
+int dialog_paint_box(int x0, int y0, int x1, int y1, const char* title) {
+    dialog_paint_fill(x0 + kShadowOff, y0 + kShadowOff, x1 + kShadowOff, y1 + kShadowOff, kShadow);
+    dialog_paint_fill(x0, y0, x1, y1, kPaper);
+    dialog_paint_frame(x0, y0, x1, y1, kInk);
+    dialog_paint_frame(x0 + 1, y0 + 1, x1 - 1, y1 - 1, kInk);
+    dialog_paint_fill(x0 + 2, y0 + 2, x1 - 2, y0 + 2 + kTitleH, kTitle);
+    dialog_paint_text(title, x0 + 10, y0 + 2 + (kTitleH - 16) / 2, kTextWhite);
+    return y0 + 2 + kTitleH;
+}
+
+namespace {
+
 void draw_button(int which, bool pressed) {
     const Button& b = g_button[which];
     if (!b.present) return;
-    fill(b.x0, b.y0, b.x1, b.y1, pressed ? kPressed : kButton);
-    frame(b.x0, b.y0, b.x1, b.y1, kInk);
-    if (!pressed) {
-        fill(b.x0 + 1, b.y1 - 2, b.x1 - 1, b.y1 - 1, 0xA89E86);  // a little depth
-    }
-    const char* label = which == DIALOG_OK ? "OK" : sj("キャンセル");
-    int w = text_width_px(label);
-    text_on_shown(label, (b.x0 + b.x1 - w) / 2, b.y0 + (kButtonH - 16) / 2, pressed ? kTextWhite : kTextBlack);
+    dialog_paint_button(b.x0, b.y0, b.x1, b.y1, which == DIALOG_OK ? "OK" : sj("キャンセル"), pressed);
 }
 
 void draw_box() {
-    fill(g_x0 + kShadowOff, g_y0 + kShadowOff, g_x1 + kShadowOff, g_y1 + kShadowOff, kShadow);
-    fill(g_x0, g_y0, g_x1, g_y1, kPaper);
-    frame(g_x0, g_y0, g_x1, g_y1, kInk);
-    frame(g_x0 + 1, g_y0 + 1, g_x1 - 1, g_y1 - 1, kInk);
-    fill(g_x0 + 2, g_y0 + 2, g_x1 - 2, g_y0 + 2 + kTitleH, kTitle);
-    text_on_shown(g_title, g_x0 + 10, g_y0 + 2 + (kTitleH - 16) / 2, kTextWhite);
-    int top = g_y0 + 2 + kTitleH + 14;
+    int top = dialog_paint_box(g_x0, g_y0, g_x1, g_y1, g_title) + 14;
     for (int i = 0; i < g_line_count; ++i) {
         int w = text_width_px(g_lines[i]);
-        text_on_shown(g_lines[i], (g_x0 + g_x1 - w) / 2, top + i * kLineH, kTextBlack);
+        dialog_paint_text(g_lines[i], (g_x0 + g_x1 - w) / 2, top + i * kLineH, kTextBlack);
     }
     draw_button(DIALOG_OK, false);
     draw_button(DIALOG_CANCEL, false);

@@ -2,6 +2,7 @@
 // (left click on a button; a right click answers Cancel, or OK when there is no Cancel).
 // While one is open the game's frames do not run; the main loop calls dialog_frame instead.
 #pragma once
+#include <cstdint>
 
 enum DialogButtons { DIALOG_OK_ONLY, DIALOG_OK_CANCEL };
 enum DialogAnswer { DIALOG_RUNNING, DIALOG_OK, DIALOG_CANCEL };
@@ -23,3 +24,17 @@ int dialog_answer();
 // Where a button lies on the play area (which: DIALOG_OK or DIALOG_CANCEL), for scripts and
 // tests; false when the open box has no such button.
 bool dialog_button_rect(int which, int* x0, int* y0, int* x1, int* y1);
+
+// The boxes' look, for other modal boxes drawn straight onto the shown page (the developer
+// dialogs): washi paper, sumi ink, an indigo title bar, buttons that turn vermilion.
+constexpr uint32_t DIALOG_PAPER = 0xEFE6D2;
+constexpr uint32_t DIALOG_INK = 0x1A1A1A;
+constexpr uint32_t DIALOG_TITLE = 0x2B3A67;
+constexpr uint32_t DIALOG_BUTTON = 0xD8CDB2;
+constexpr uint32_t DIALOG_PRESSED = 0xC8442C;
+void dialog_paint_fill(int x0, int y0, int x1, int y1, uint32_t rgb);
+void dialog_paint_frame(int x0, int y0, int x1, int y1, uint32_t rgb);
+void dialog_paint_text(const char* text, int x, int y, int colour);
+// Shadow, paper, double frame and title bar; answers the first row below the title bar.
+int dialog_paint_box(int x0, int y0, int x1, int y1, const char* title);
+void dialog_paint_button(int x0, int y0, int x1, int y1, const char* label, bool pressed);

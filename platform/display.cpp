@@ -149,6 +149,11 @@ bool display_full_get() { return g_full; }
 
 void present() { present_frame(true, true); }
 
+void display_bar_set(const uint32_t* px, int h) {
+    bk::video_bar_set(px, h);
+    screen_changed_set();
+}
+
 void present_plain() { present_frame(false, false); }
 
 const uint32_t* present_frame_get(int* w, int* h) {

@@ -28,6 +28,9 @@ void display_full_set(bool full);
 bool display_full_get();
 
 void present();
+// The developer menu bar above the play area (h rows of 640 pixels, 0 none): shown with
+// every present from now on. px stays the caller's.
+void display_bar_set(const uint32_t* px, int h);
 void present_plain();
 // The last frame handed to the screen (640 x 400 in a window, 640 x 480 in full screen).
 const uint32_t* present_frame_get(int* w, int* h);

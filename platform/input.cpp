@@ -24,6 +24,7 @@ bool g_shift_given = false, g_shift = false;
 // undo a click that came and went between two frames.
 unsigned g_frame = 0;
 unsigned g_left_pressed_in = ~0u, g_right_pressed_in = ~0u;
+int g_raw_buttons;
 
 void latch(int& state, bool& down_seen, bool& up_seen, unsigned& pressed_in) {
     if (down_seen) {
@@ -73,14 +74,18 @@ void input_frame_sample() {
     ++g_frame;
     if (g_active) {
         input_sample();
+        g_raw_buttons = g_left + 2 * g_right;
         // Clicks outside the play area (and the strip below it) are not the game's.
         if (g_px < 0 || g_px > 639 || g_py < 0 || g_py > 427) g_left = g_right = 0;
         mouse_x = g_px;
         mouse_y = g_py;
     } else {
+        g_raw_buttons = 0;
         mouse_x = mouse_y = -1;
     }
 }
+
+int input_raw_buttons() { return g_raw_buttons; }
 
 void input_shift_read() { shift_down = g_shift_given ? g_shift : bk::shift_is_down(); }
 

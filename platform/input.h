@@ -23,6 +23,9 @@ void input_sample();
 // The frame tick's sampling, once at the start of every frame: when active, sample and drop the buttons when the pointer
 // lies outside x 0..639, y 0..427; when inactive, the position is (-1, -1).
 void input_frame_sample();
+// The buttons of the last frame sample as they were before the ones outside the play area
+// were dropped (0 none, 1 left, 2 right, 3 both): the developer menu bar reads them.
+int input_raw_buttons();
 // shift_down = the Shift key now (start of the frame).
 void input_shift_read();
 // Sample, then fill mouse_x, mouse_y, mouse_buttons; answers the right state.

@@ -118,18 +118,24 @@ bool load_fonts() {
     return true;
 }
 
+// Another surface than the draw page (text_target_set), or none.
+uint32_t* g_target;
+int g_target_w, g_target_h;
+
 void draw_glyph(unsigned code, int x, int y, int width, uint32_t rgb) {
     uint16_t g = g_index[code];
     if (!g) return;
-    uint32_t* page = draw_pixels();
+    uint32_t* page = g_target ? g_target : draw_pixels();
+    int pw = g_target ? g_target_w : PAGE_W;
+    int ph = g_target ? g_target_h : PAGE_H;
     for (int r = 0; r < 16; ++r) {
         int py = y + r;
         uint16_t bits = g_rows[g][r];
-        if (py < 0 || py >= PAGE_H || !bits) continue;
-        uint32_t* row = page + py * PAGE_W;
+        if (py < 0 || py >= ph || !bits) continue;
+        uint32_t* row = page + py * pw;
         for (int c = 0; c < width; ++c) {
             int px = x + c;
-            if ((bits & (0x8000u >> c)) && px >= 0 && px < PAGE_W) row[px] = rgb;
+            if ((bits & (0x8000u >> c)) && px >= 0 && px < pw) row[px] = rgb;
         }
     }
 }
@@ -152,7 +158,7 @@ void draw(const char* text, int x, int y, int colour, bool vertical) {
                 // A row of the glyph sheet holds 27 glyphs; the last private code (0xC9)
                 // would reach into the next colour's row, so its cell stays blank.
                 int glyph = s[1] - 0xAE;
-                if (glyph < 27) sprite_queue(87 + 27 * colour + glyph, x, y);
+                if (glyph < 27 && !g_target) sprite_queue(87 + 27 * colour + glyph, x, y);
             }
             else
                 draw_glyph((s[0] << 8) | s[1], x, y, 16, rgb);
@@ -182,6 +188,12 @@ bool text_open() {
 }
 
 void text_px(const char* text, int x, int y, int colour) { draw(text, x, y, colour, false); }
+
+void text_target_set(uint32_t* px, int w, int h) {
+    g_target = px;
+    g_target_w = w;
+    g_target_h = h;
+}
 
 void text_vertical_px(const char* text, int x, int y, int colour) { draw(text, x, y, colour, true); }
 

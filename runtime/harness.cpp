@@ -221,8 +221,9 @@ bool harness_script_parse_line(const char* line, ScriptEvent* out, int* count, c
     auto position = [&](bool required) {
         long x, y;
         if (words - at >= 2 && parse_int(w[at], 0, 639, &x)) {
-            if (!parse_int(w[at + 1], 0, 479, &y))
-                return fail(err, n, "'%s' is not a y position in 0..479", w[at + 1]);
+            // Negative rows lie on the developer menu bar above the play area.
+            if (!parse_int(w[at + 1], -40, 479, &y))
+                return fail(err, n, "'%s' is not a y position in -40..479", w[at + 1]);
             e.x = (int)x;
             e.y = (int)y;
             at += 2;

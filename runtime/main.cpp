@@ -2,6 +2,7 @@
 // phases are handed over here, then the program runs.
 #include "battle/kassen.h"
 #include "commands/phase_screens.h"
+#include "develop/develop.h"
 #include "runtime/main_loop.h"
 #include "thinking/register.h"
 
@@ -9,5 +10,6 @@ int main(int argc, char** argv) {
     commands_register();
     thinking_register();
     battle_register();
+    develop_register();
     return game_run(argc, argv);
 }

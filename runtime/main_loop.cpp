@@ -31,6 +31,10 @@ int paused;
 int quit_request;
 int frame_ready;
 int exit_status;
+void (*develop_start_hook)();
+bool (*develop_frame_hook)();
+bool (*develop_flow_hook)();
+const uint32_t* (*develop_bar_hook)(int* rows);
 
 namespace {
 
@@ -105,7 +109,18 @@ void shots_take(int frame) {
         if (s.frame != frame || s.taken) continue;
         s.taken = true;
         const uint32_t* px = page_pixels(shown_page_get());
-        if (!px || !bk::png_write(s.path, px, PAGE_W, PAGE_H))
+        int h = PAGE_H;
+        int bar = 0;
+        const uint32_t* bar_px = develop_bar_hook ? develop_bar_hook(&bar) : nullptr;
+        if (px && bar_px && bar > 0 && bar <= 40) {
+            // With the developer menu the picture is the window's: the bar above the page.
+            static uint32_t framed[PAGE_W * (PAGE_H + 40)];
+            std::memcpy(framed, bar_px, sizeof(uint32_t) * PAGE_W * bar);
+            std::memcpy(framed + PAGE_W * bar, px, sizeof(uint32_t) * PAGE_W * PAGE_H);
+            px = framed;
+            h += bar;
+        }
+        if (!px || !bk::png_write(s.path, px, PAGE_W, h))
             std::fprintf(stderr, "kivra_vlt: screenshot %s could not be written\n", s.path);
     }
 }
@@ -250,7 +265,7 @@ void game_frame() {
     input_shift_read();
     sprite_list_reset();
     step_enter();
-    root_flow();
+    if (!develop_flow_hook || !develop_flow_hook()) root_flow();
     dc_release();
     sprite_flush();
     frame_ready = 1;
@@ -267,6 +282,8 @@ void frame_tick() {
             g_quit_asking = false;
             if (answer == DIALOG_OK) quit_request = 1;
         }
+    } else if (develop_frame_hook && develop_frame_hook()) {
+        frame_ready = 1;
     } else {
         game_frame();
     }
@@ -363,6 +380,7 @@ int game_run(int argc, char** argv) {
         return 0;
     }
 
+    if (develop_start_hook) develop_start_hook();
     message_loop();
     if (g_run_over && harness_run_end_hook) harness_run_end_hook();
     shots_report_missing();

@@ -7,6 +7,7 @@ namespace {
 
 constexpr int kPlayW = 640;
 constexpr int kPlayH = 400;
+constexpr int kBarMax = 40;   // the developer's menu bar is never taller
 
 // Floor division, so that a pointer just left of or above the play area reads negative.
 int floor_div(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
@@ -14,14 +15,17 @@ int floor_div(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 }  // namespace
 
 // Full screen once meant a 640 x 480 screen with the picture at rows 40..439; the rows around
-// it were never drawn, so today's screens scale the 640 x 400 picture alone. Centred, that is
-// where the old frame put it, and a 1600 x 900 or 1280 x 800 screen gets twice the size.
-PlayLayout play_layout(int out_w, int out_h, bool full) {
+// it were never drawn, so today's screens scale the 640 x 400 picture alone (with the
+// developer's bar above it when there is one). Centred, that is where the old frame put it,
+// and a 1600 x 900 or 1280 x 800 screen gets twice the size.
+PlayLayout play_layout(int out_w, int out_h, bool full, int bar) {
     (void)full;
+    bar = std::clamp(bar, 0, kBarMax);
+    int lh = kPlayH + bar;
     PlayLayout l;
-    l.scale = std::max(1, std::min(out_w / kPlayW, out_h / kPlayH));
+    l.scale = std::max(1, std::min(out_w / kPlayW, out_h / lh));
     l.ox = (out_w - kPlayW * l.scale) / 2;
-    l.oy = (out_h - kPlayH * l.scale) / 2;
+    l.oy = (out_h - lh * l.scale) / 2 + bar * l.scale;
     return l;
 }
 

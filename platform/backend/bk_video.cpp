@@ -20,6 +20,9 @@ bool g_full;
 SDL_Window* g_window;
 SDL_Renderer* g_renderer;
 SDL_Texture* g_texture;
+SDL_Texture* g_bar_texture;
+const uint32_t* g_bar_px;
+int g_bar_h;
 Uint32 g_user_event = (Uint32)-1;
 
 // Where the play area lies in the renderer's output: top-left and integer scale.
@@ -30,7 +33,7 @@ bool g_system_pointer = true;
 void layout() {
     int ow = kPlayW, oh = kPlayH;
     if (g_renderer) SDL_GetRendererOutputSize(g_renderer, &ow, &oh);
-    g_layout = play_layout(ow, oh, g_full);
+    g_layout = play_layout(ow, oh, g_full, g_bar_h);
 }
 
 void system_pointer_show(bool on) {
@@ -73,7 +76,7 @@ int window_scale() {
     SDL_Rect r;
     if (SDL_GetDisplayUsableBounds(0, &r) != 0) return 1;
     const int decoration = 40;  // title bar and borders of a typical window manager
-    return std::max(1, std::min(r.w / kPlayW, (r.h - decoration) / kPlayH));
+    return std::max(1, std::min(r.w / kPlayW, (r.h - decoration) / (kPlayH + g_bar_h)));
 }
 
 bool make_texture() {
@@ -142,6 +145,8 @@ bool window_open(const char* title, bool full) {
 }
 
 void window_close() {
+    if (g_bar_texture) SDL_DestroyTexture(g_bar_texture);
+    g_bar_texture = nullptr;
     if (g_texture) SDL_DestroyTexture(g_texture);
     if (g_renderer) SDL_DestroyRenderer(g_renderer);
     if (g_window) SDL_DestroyWindow(g_window);
@@ -162,7 +167,7 @@ bool window_set_full(bool full) {
     system_pointer_show(!full);
     if (!full) {
         int s = window_scale();
-        SDL_SetWindowSize(g_window, kPlayW * s, kPlayH * s);
+        SDL_SetWindowSize(g_window, kPlayW * s, (kPlayH + g_bar_h) * s);
         SDL_SetWindowPosition(g_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
     layout();
@@ -202,8 +207,35 @@ void video_show(const uint32_t* px, int w, int h) {
     SDL_RenderClear(g_renderer);
     SDL_Rect dst{g_layout.ox, g_layout.oy, kPlayW * g_layout.scale, kPlayH * g_layout.scale};
     SDL_RenderCopy(g_renderer, g_texture, nullptr, &dst);
+    if (g_bar_h > 0 && g_bar_px) {
+        if (!g_bar_texture)
+            g_bar_texture = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                              kPlayW, g_bar_h);
+        if (g_bar_texture) {
+            SDL_UpdateTexture(g_bar_texture, nullptr, g_bar_px, kPlayW * 4);
+            SDL_Rect bar{g_layout.ox, g_layout.oy - g_bar_h * g_layout.scale, kPlayW * g_layout.scale,
+                         g_bar_h * g_layout.scale};
+            SDL_RenderCopy(g_renderer, g_bar_texture, nullptr, &bar);
+        }
+    }
     SDL_RenderPresent(g_renderer);
     pointer_follow();
+}
+
+void video_bar_set(const uint32_t* px, int h) {
+    h = std::clamp(h, 0, 40);
+    g_bar_px = px;
+    if (h == g_bar_h) return;
+    g_bar_h = h;
+    if (g_bar_texture) SDL_DestroyTexture(g_bar_texture);
+    g_bar_texture = nullptr;
+    if (g_headless || !g_window) return;
+    if (!g_full) {
+        int s = window_scale();
+        SDL_SetWindowSize(g_window, kPlayW * s, (kPlayH + g_bar_h) * s);
+        SDL_SetWindowPosition(g_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+    layout();
 }
 
 bool event_poll(Event* ev) {

@@ -39,6 +39,10 @@ void window_set_icon(const uint32_t* px, int w, int h);
 // Show a 640 x 400 picture: window at an integer scale, or a 640 x 480 full screen with the
 // play area at rows 40..439. No-op when headless or when no window is open.
 void video_show(const uint32_t* px, int w, int h);
+// The developer menu bar: h rows of 640 pixels shown above the play area (0 = none). The
+// window grows by h rows; the pointer over the bar reads as play-area y -h..-1. px stays
+// the caller's and is read at every show.
+void video_bar_set(const uint32_t* px, int h);
 bool event_poll(Event* ev);
 void event_wait(int ms);
 void event_push_user(int value);  // thread-safe: e.g. the audio thread's "piece ended"

@@ -95,6 +95,7 @@ TEST(Harness, ScriptLines) {
         {"   # only a comment", 0, 0, 0, 0, 0, 0, 0},
         {"10 click 320 200", 2, SCRIPT_DOWN, 10, 1, 320, 200, 0},
         {"10 click 0 479 right  # corner", 2, SCRIPT_DOWN, 10, 2, 0, 479, 0},
+        {"12 click 252 -10  # the developer menu bar", 2, SCRIPT_DOWN, 12, 1, 252, -10, 0},
         {"3 down", 1, SCRIPT_DOWN, 3, 1, -1, -1, 0},
         {"3 up 5 6 right", 1, SCRIPT_UP, 3, 2, 5, 6, 0},
         {"4 up left", 1, SCRIPT_UP, 4, 1, -1, -1, 0},
@@ -125,7 +126,7 @@ TEST(Harness, ScriptLines) {
         }
     }
     const char* bad[] = {"click 1 2",    "10",          "10 jump",        "10 click 1",     "10 click 640 0",
-                         "10 click 1 480", "10 click 1 2 middle", "10 move a b", "10 wheel 2",  "10 shift yes",
+                         "10 click 1 480", "10 click 1 -41", "10 click 1 2 middle", "10 move a b", "10 wheel 2",  "10 shift yes",
                          "10 close now", "-1 down",     "10 down 1 2 left extra", "99999999999 up"};
     for (const char* b : bad) {
         ScriptEvent ev[2];

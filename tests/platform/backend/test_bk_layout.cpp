@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 struct Output {
@@ -82,3 +84,29 @@ TEST(BkLayout, AWarpedPointerReadsBackTheSamePixel) {
 }
 
 }  // namespace
+
+// The developer menu bar: in a window it is part of the picture above the play area, and the
+// pointer over it reads as the rows just above 0; in full screen bar and picture are centred
+// together.
+TEST(BkLayout, TheMenuBarLiesAboveThePlayAreaWhichKeepsItsCoordinates) {
+    struct Case {
+        int w, h;
+        bool full;
+        int scale, ox, oy;
+    } cases[] = {{640, 420, false, 1, 0, 20}, {1280, 840, false, 2, 0, 40}, {1280, 800, false, 1, 320, 210},
+                 {640, 480, true, 1, 0, 50}, {1920, 1080, true, 2, 320, 160}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        bk::PlayLayout l = bk::play_layout(c.w, c.h, c.full, 20);
+        EXPECT_EQ(l.scale, c.scale);
+        EXPECT_EQ(l.ox, c.ox);
+        EXPECT_EQ(l.oy, c.oy);
+        int x, y;
+        bk::play_from_output(l, l.ox, l.oy - 20 * l.scale, &x, &y);   // the bar's top-left pixel
+        EXPECT_EQ(x, 0);
+        EXPECT_EQ(y, -20);
+        bk::play_from_output(l, l.ox + 639 * l.scale, l.oy, &x, &y);
+        EXPECT_EQ(x, 639);
+        EXPECT_EQ(y, 0);
+    }
+}

@@ -1,0 +1,5 @@
+// The developer tools: hands the menu bar, its dialogs and the test bench to the main loop
+// (called once from main). They come up only when debug.bin lies in the program directory.
+#pragma once
+
+void develop_register();
