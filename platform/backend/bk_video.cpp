@@ -193,17 +193,36 @@ void window_set_icon(const uint32_t* px, int w, int h) {
     SDL_FreeSurface(s);
 }
 
-void video_show(const uint32_t* px, int w, int h) {
-    if (g_headless || !g_renderer || !px || w != kPlayW || h != kPlayH) return;
+namespace {
+// Upload rows [top, top + rows) of the texture from px, then draw and present it.
+void show_rows(const uint32_t* px, int top, int rows) {
     if (!g_texture && !make_texture()) return;
     layout();
-    SDL_UpdateTexture(g_texture, nullptr, px, w * 4);
+    if (rows > 0) {
+        SDL_Rect r{0, top, kPlayW, rows};
+        SDL_UpdateTexture(g_texture, &r, px, kPlayW * 4);
+    }
     SDL_SetRenderDrawColor(g_renderer, 0, 0, 0, 255);
     SDL_RenderClear(g_renderer);
     SDL_Rect dst{g_layout.ox, g_layout.oy, kPlayW * g_layout.scale, kPlayH * g_layout.scale};
     SDL_RenderCopy(g_renderer, g_texture, nullptr, &dst);
     SDL_RenderPresent(g_renderer);
     pointer_follow();
+}
+}  // namespace
+
+bool video_active() { return !g_headless && g_renderer; }
+
+void video_show(const uint32_t* px, int w, int h) {
+    if (!video_active() || !px || w != kPlayW || h != kPlayH) return;
+    show_rows(px, 0, kPlayH);
+}
+
+void video_show_shifted(const uint32_t* px, int w, int h, int shift) {
+    if (!video_active() || !px || w != kPlayW || h != kPlayH) return;
+    if (shift >= kPlayH || shift <= -kPlayH) shift = 0, px = nullptr;
+    if (shift >= 0) show_rows(px, shift, px ? kPlayH - shift : 0);
+    else show_rows(px - shift * kPlayW, 0, kPlayH + shift);
 }
 
 bool event_poll(Event* ev) {

@@ -39,6 +39,11 @@ void window_set_icon(const uint32_t* px, int w, int h);
 // Show a 640 x 400 picture: window at an integer scale, or a 640 x 480 full screen with the
 // play area at rows 40..439. No-op when headless or when no window is open.
 void video_show(const uint32_t* px, int w, int h);
+// The same picture moved down (shift > 0) or up by `shift` rows: the rows it uncovers keep
+// what the screen showed before.
+void video_show_shifted(const uint32_t* px, int w, int h, int shift);
+// Whether a picture handed over is seen at all (false when headless or no window is open).
+bool video_active();
 bool event_poll(Event* ev);
 void event_wait(int ms);
 void event_push_user(int value);  // thread-safe: e.g. the audio thread's "piece ended"
