@@ -20,6 +20,7 @@ Harness harness = [] {
 }();
 
 void (*harness_run_end_hook)();
+void (*harness_frame_hook)(int);
 
 namespace {
 

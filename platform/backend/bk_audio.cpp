@@ -1,5 +1,7 @@
 #include "platform/backend/bk_audio.h"
 
+#include "platform/backend/bk_video.h"
+
 #include <SDL.h>
 #include <fluidsynth.h>
 
@@ -101,6 +103,7 @@ void check_piece_end() {
     }
     g_ended = true;
     g_end_flag.store(true);
+    event_wake();   // the main loop may be asleep until the next tick
 }
 
 void player_delete() {

@@ -21,6 +21,7 @@ SDL_Window* g_window;
 SDL_Renderer* g_renderer;
 SDL_Texture* g_texture;
 Uint32 g_user_event = (Uint32)-1;
+Uint32 g_wake_event = (Uint32)-1;
 
 // Where the play area lies in the renderer's output: top-left and integer scale.
 PlayLayout g_layout{0, 0, 1};
@@ -89,7 +90,8 @@ bool video_init(bool headless) {
     g_headless = headless;
     // The event queue also carries the audio thread's notices in headless runs.
     if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) return false;
-    g_user_event = SDL_RegisterEvents(1);
+    g_user_event = SDL_RegisterEvents(2);
+    if (g_user_event != (Uint32)-1) g_wake_event = g_user_event + 1;
     if (headless) return true;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");        // nearest neighbour
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");    // a click that activates counts
@@ -296,6 +298,13 @@ bool event_poll(Event* ev) {
 void event_wait(int ms) {
     if (g_headless) return;
     SDL_WaitEventTimeout(nullptr, ms);
+}
+
+void event_wake() {
+    if (g_wake_event == (Uint32)-1 || g_headless) return;
+    SDL_Event e{};
+    e.type = g_wake_event;
+    SDL_PushEvent(&e);
 }
 
 void event_push_user(int value) {
