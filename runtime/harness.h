@@ -35,6 +35,7 @@ struct Harness {
     bool seed_given;
     uint32_t seed;
     bool no_opening;
+    bool minimum_wait;        // --minimum-wait: the developer's minimum message wait
     bool opening;             // --opening: start the opening player even when headless
     int new_game;             // --new-game H, -1 = none
     int load_slot;            // --load-slot N, -1 = none
