@@ -144,7 +144,6 @@ Steady steady(std::vector<std::string> args, double settle, double span) {
 }
 
 const char kSeason[] = " \xe3\x81\xab\xe3\x81\xaa\xe3\x82\x8a\xe3\x81\xbe\xe3\x81\x97\xe3\x81\x9f";       // " になりました"
-const char kAttack[] = "\xe6\x94\xbb\xe3\x82\x81\xe8\xbe\xbc\xe3\x81\xbf\xe3\x81\xbe\xe3\x81\x97\xe3\x81\x9f";  // "攻め込みました"
 const char kBattlePhase[] = "\xe3\x80\x90\xe5\x90\x88\xe6\x88\xa6\xe3\x80\x91";                             // "【合戦】"
 const char kPhaseMark[] = "\xe3\x80\x90";                                                                  // "【"
 
@@ -174,15 +173,19 @@ int main(int argc, char** argv) {
     // (a) The campaign.
     long seasons = 0, battles = 0;
     Result camp = run({game, "--dir", dir, "--headless", "--no-opening", "--new-game", "0", "--autoplay-until", until,
-                       "--seed", seed, "--log"},
+                       "--seed", seed, "--log", "--stats"},
                       [&](const std::string& l, pid_t) {
                           if (l.find(kSeason) != std::string::npos) ++seasons;
-                          if (l.find(kAttack) != std::string::npos) ++battles;
+                          // The year's figures: "... stats: YEAR ..., battles N".
+                          size_t b = l.find(" stats: ");
+                          if (b != std::string::npos && (b = l.find("battles ", b)) != std::string::npos)
+                              battles += std::atol(l.c_str() + b + 8);
                           return true;
                       });
     ok = ok && camp.status == 0 && seasons > 0;
     std::printf("(a) campaign 1551-%s headless, seed %s, every house thinking, all battles fought\n", until.c_str(), seed.c_str());
     row("wall time", camp.wall, "s", 0);
+    row("processor time (user and system)", camp.cpu, "s", 0);
     row("seasons per second", camp.wall > 0 ? seasons / camp.wall : 0, "", 0);
     row("battles per second", camp.wall > 0 ? battles / camp.wall : 0, "", 0);
     std::printf("  (%ld seasons, %ld battles)\n", seasons, battles);
