@@ -51,6 +51,7 @@ package: deps build
 	cd $(BUILD) && cpack -G DEB
 
 bench: deps build
+	cmake --build $(BUILD) --target test_frame_allocations -j $(JOBS)
 	cmake --build $(BUILD) --target bench -j $(JOBS)
 
 clean:

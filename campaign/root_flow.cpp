@@ -135,6 +135,7 @@ void autoplay_from_harness() {
     if (g_autoplay_started || harness.autoplay_until < 0) return;
     g_autoplay_started = true;
     autoplay_start(harness.autoplay_until);
+    if (harness.minimum_wait) minimum_wait_set(true);
 }
 
 void phase_set(int phase, bool log) {

@@ -6,6 +6,7 @@
 #include "platform/sprites.h"
 #include "platform/text.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -63,36 +64,60 @@ void copy_shaken(const uint32_t* src, uint32_t* frame, int top, int shake) {
     }
 }
 
+// The full-screen picture last handed over: page contents aside, this is all that decides it.
+int g_full_mouse_x = -1, g_full_mouse_y = -1, g_full_shake = 0;
+bool g_full_cursor = false;
+// Without a window nobody sees the frame: it is built when asked (present_frame_get), from
+// the shown page and the shake of the last present.
+bool g_frame_pending = false;
+int g_frame_shake = 0;
+
 void present_frame(bool with_cursor, bool with_shake_full) {
     if (!g_open) return;
     const uint32_t* shown = g_page_px[g_shown];
     if (g_full) {
+        if (with_cursor && mouse_y > 396) {
+            // The pointer may not go below row 397, so the cursor never leaves the play area.
+            mouse_y = 397;
+            bk::pointer_warp(mouse_x, 397);
+        }
+        int shake = with_shake_full ? shake_offset : 0;
+        // An unchanged page under an unmoved cursor makes the same picture: nothing to send.
+        bool same = g_last_full && !screen_changed && with_cursor == g_full_cursor && shake == g_full_shake &&
+                    (!with_cursor || (mouse_x == g_full_mouse_x && mouse_y == g_full_mouse_y));
+        if (same) return;
         std::memcpy(g_comp_px, shown, sizeof g_comp_px);
         if (with_cursor) {
-            // The pointer may not go below row 397, so the cursor never leaves the play area.
-            if (mouse_y > 396) {
-                mouse_y = 397;
-                bk::pointer_warp(mouse_x, 397);
-            }
             sprite_set(SPRITE_CURSOR_SLOT, 0, mouse_x, mouse_y);
             sprite_blit_clipped(0, mouse_x, mouse_y, 0, 0, PAGE_W, PAGE_H, g_comp_px);
         }
         if (!g_last_full) std::memset(g_full_frame, 0, sizeof g_full_frame);
-        copy_shaken(g_comp_px, g_full_frame, FULL_TOP, with_shake_full ? shake_offset : 0);
+        copy_shaken(g_comp_px, g_full_frame, FULL_TOP, shake);
         // The screen outside rows 40..439 is never drawn: the video backend letterboxes the
         // play area itself, so it gets just those rows.
         bk::video_show(g_full_frame + FULL_TOP * PAGE_W, PAGE_W, PAGE_H);
         ++g_present_count;
         g_last_full = true;
+        g_full_cursor = with_cursor;
+        g_full_mouse_x = mouse_x;
+        g_full_mouse_y = mouse_y;
+        g_full_shake = shake;
+        screen_changed = false;
+        return;
     }
     if (!screen_changed) return;
     screen_changed = false;
-    if (!g_full) {
-        copy_shaken(shown, g_window_frame, 0, shake_offset);
-        bk::video_show(g_window_frame, PAGE_W, PAGE_H);
-        ++g_present_count;
-        g_last_full = false;
+    if (!bk::video_active()) {
+        g_frame_pending = true;
+        g_frame_shake = shake_offset;
+    } else if (shake_offset == 0) {
+        bk::video_show(shown, PAGE_W, PAGE_H);
+    } else {
+        // The screen keeps the rows the shake uncovers; only the moved picture is sent.
+        bk::video_show_shifted(shown, PAGE_W, PAGE_H, shake_offset);
     }
+    ++g_present_count;
+    g_last_full = false;
 }
 
 uint32_t* page_buffer(int page) { return g_page_px[page ? 1 : 0]; }
@@ -112,6 +137,8 @@ bool display_open_pages() {
     std::memset(g_full_frame, 0, sizeof g_full_frame);
     if (!g_full_given) g_full = bk::window_is_full();
     g_last_full = g_full;
+    g_full_mouse_x = g_full_mouse_y = -1;
+    g_frame_pending = false;
     g_present_count = 0;
     g_open = true;
     page_reselect();
@@ -157,6 +184,10 @@ void display_bar_set(const uint32_t* px, int h) {
 void present_plain() { present_frame(false, false); }
 
 const uint32_t* present_frame_get(int* w, int* h) {
+    if (g_frame_pending) {
+        g_frame_pending = false;
+        copy_shaken(g_page_px[g_shown], g_window_frame, 0, g_frame_shake);
+    }
     *w = PAGE_W;
     *h = g_last_full ? FULL_H : PAGE_H;
     return g_last_full ? g_full_frame : g_window_frame;
@@ -292,8 +323,8 @@ void gdi_fill(int x0, int y0, int x1, int y1, int colour) {
     uint32_t rgb = fill_colours[colour];
     uint32_t* page = draw_pixels();
     screen_changed = true;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) page[y * PAGE_W + x] = rgb;
+    if (x1 > x0)
+        for (int y = y0; y < y1; ++y) std::fill_n(page + y * PAGE_W + x0, x1 - x0, rgb);
     dc_release();
 }
 

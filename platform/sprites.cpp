@@ -44,6 +44,15 @@ void report_missing(const char* format, const char* path, char* keep = nullptr) 
 
 // Copy the definition's rectangle onto dst (a page-sized buffer) at (x, y), keeping to the
 // clip rectangle cx0..cx1-1, cy0..cy1-1.
+// One row of a colour-keyed sprite, without a branch per pixel: a mask picks the sprite's or
+// the page's pixel, so the compiler can do several pixels at once.
+void keyed_row(const uint32_t* __restrict src, uint32_t* __restrict out, int n, uint32_t key) {
+    for (int c = 0; c < n; ++c) {
+        uint32_t m = ((src[c] & 0xFFFFFF) != key) ? 0xFFFFFFFFu : 0u;
+        out[c] = (src[c] & m) | (out[c] & ~m);
+    }
+}
+
 void blit(const SpriteDef& d, int x, int y, int cx0, int cy0, int cx1, int cy1, uint32_t* dst) {
     const Surface* s = d.surface;
     if (!s || !s->px || s->lost) return;
@@ -71,8 +80,7 @@ void blit(const SpriteDef& d, int x, int y, int cx0, int cy0, int cx1, int cy1, 
         if (d.opaque) {
             std::memcpy(out + skip_x, src + skip_x, sizeof(uint32_t) * (end_x - skip_x));
         } else {
-            for (int c = skip_x; c < end_x; ++c)
-                if ((src[c] & 0xFFFFFF) != key) out[c] = src[c];
+            keyed_row(src + skip_x, out + skip_x, end_x - skip_x, key);
         }
     }
 }

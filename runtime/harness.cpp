@@ -20,6 +20,7 @@ Harness harness = [] {
 }();
 
 void (*harness_run_end_hook)();
+void (*harness_frame_hook)(int);
 
 namespace {
 
@@ -71,6 +72,7 @@ const char* harness_usage() {
            "  --new-game H            skip the title menu: new game with house H\n"
            "  --load-slot N           skip the title menu: load slot N (1..5)\n"
            "  --autoplay-until YEAR   every house played by the computer until that year\n"
+           "  --minimum-wait          the shortest pause after messages (as the developer setting)\n"
            "  --save-slot N           save into slot N (1..5) when the run ends\n";
 }
 
@@ -162,6 +164,8 @@ bool harness_parse(int argc, char** argv, char* err, size_t n, bool* help) {
             harness.seed = (uint32_t)v;
         } else if (!std::strcmp(name, "--no-opening")) {
             if (!flag(&harness.no_opening)) return false;
+        } else if (!std::strcmp(name, "--minimum-wait")) {
+            if (!flag(&harness.minimum_wait)) return false;
         } else if (!std::strcmp(name, "--opening")) {
             if (!flag(&harness.opening)) return false;
         } else if (!std::strcmp(name, "--new-game")) {

@@ -35,6 +35,7 @@ struct Harness {
     bool seed_given;
     uint32_t seed;
     bool no_opening;
+    bool minimum_wait;        // --minimum-wait: the developer's minimum message wait
     bool opening;             // --opening: start the opening player even when headless
     int new_game;             // --new-game H, -1 = none
     int load_slot;            // --load-slot N, -1 = none
@@ -49,6 +50,8 @@ extern Harness harness;
 // Called once when a run ends by --frames, before shutdown (the game sets it to do the
 // --save-slot save). Not called when the player quits.
 extern void (*harness_run_end_hook)();
+// Called after every frame with the number of frames done (tests that watch a run in-process).
+extern void (*harness_frame_hook)(int frames_done);
 
 // Parse the command line into `harness`. On a malformed option writes a message naming it
 // into err and answers false (the program then exits with status 2). "--help" answers

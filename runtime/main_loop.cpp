@@ -184,8 +184,15 @@ void message_loop() {
         if (g_headless) tick_callback();  // the virtual clock: one tick per pass, at once
         if (restoring == 0) frame_tick();
         if (quit_request || g_run_over) break;
-        if (!g_headless) bk::sleep_ms(1);
+        // Asleep until the frame timer's tick, the audio thread's notice or an event wakes
+        // the loop (tick_and_wake): a waiting game costs nothing between frames.
+        if (!g_headless && !tick_pending.load()) bk::event_wait(kTickMs * 4);
     }
+}
+
+void tick_and_wake() {
+    tick_callback();
+    bk::event_wake();
 }
 
 // The window's icon, drawn by the art generator; none when the file is missing.
@@ -290,6 +297,7 @@ void frame_tick() {
     if (frame_ready) present();
     shots_take(frame_count());
     frame_count_set(frame_count() + 1);
+    if (harness_frame_hook) harness_frame_hook(frame_count());
     if (harness.frames >= 0 && frame_count() >= harness.frames) g_run_over = true;
 }
 
@@ -374,7 +382,7 @@ int game_run(int argc, char** argv) {
     }
 
     // 9. The frame timer (the headless clock is virtual).
-    if (!g_headless && !bk::timer_start(kTickMs, tick_callback)) {
+    if (!g_headless && !bk::timer_start(kTickMs, tick_and_wake)) {
         std::fprintf(stderr, "kivra_vlt: the frame timer could not be started\n");
         shut_down();
         return 0;

@@ -1,5 +1,7 @@
 #include "platform/backend/bk_audio.h"
 
+#include "platform/backend/bk_video.h"
+
 #include <SDL.h>
 #include <fluidsynth.h>
 
@@ -101,6 +103,7 @@ void check_piece_end() {
     }
     g_ended = true;
     g_end_flag.store(true);
+    event_wake();   // the main loop may be asleep until the next tick
 }
 
 void player_delete() {
@@ -243,7 +246,7 @@ EffectLoad effect_load(int slot, const char* path_utf8, int rate, int bits) {
     if (slot < 0 || slot >= AUDIO_SLOTS) return EFFECT_MISSING;
     effect_unload(slot);
     uint32_t data_len = 0;
-    if (bits != 8 && bits != 16) return EFFECT_BAD_FORMAT;
+    if ((bits != 8 && bits != 16) || rate <= 0) return EFFECT_BAD_FORMAT;
     EffectLoad checked = header_check(path_utf8, rate, bits, &data_len);
     if (checked != EFFECT_LOADED) return checked;
     SDL_AudioSpec spec;
@@ -256,28 +259,32 @@ EffectLoad effect_load(int slot, const char* path_utf8, int rate, int bits) {
         SDL_FreeWAV(wav);
         return EFFECT_BAD_FORMAT;
     }
-    SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
-                          AUDIO_CHANNELS, AUDIO_RATE) < 0) {
-        SDL_FreeWAV(wav);
-        return EFFECT_BAD_FORMAT;
-    }
-    cvt.len = (int)len;
-    cvt.buf = static_cast<Uint8*>(SDL_malloc((size_t)len * cvt.len_mult + 16));
-    if (!cvt.buf) {
+    // Straight to the device's format (16-bit stereo at AUDIO_RATE) with linear steps between
+    // the source samples: a general resampler costs most of the start-up for the same sound.
+    long in = (long)len / (bits / 8);
+    long frames = in * AUDIO_RATE / rate;
+    int16_t* out = static_cast<int16_t*>(SDL_malloc((size_t)frames * AUDIO_CHANNELS * sizeof(int16_t) + 16));
+    if (!out) {
         SDL_FreeWAV(wav);
         return EFFECT_NO_MEMORY;
     }
-    std::memcpy(cvt.buf, wav, len);
-    SDL_FreeWAV(wav);
-    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
-        SDL_free(cvt.buf);
-        return EFFECT_BAD_FORMAT;
+    auto sample = [&](long i) -> int32_t {
+        if (i >= in) i = in - 1;
+        if (bits == 8) return ((int32_t)wav[i] - 128) * 256;
+        return (int16_t)(uint16_t)(wav[2 * i] | wav[2 * i + 1] << 8);
+    };
+    for (long j = 0; j < frames; ++j) {
+        // Source position j * rate / AUDIO_RATE in 1/AUDIO_RATE steps: exact integers.
+        long num = j * rate;
+        long i = num / AUDIO_RATE, frac = num % AUDIO_RATE;
+        int32_t a = sample(i), b = sample(i + 1);
+        int16_t v = (int16_t)(a + (b - a) * frac / AUDIO_RATE);
+        for (int c = 0; c < AUDIO_CHANNELS; ++c) out[j * AUDIO_CHANNELS + c] = v;
     }
-    int bytes = cvt.needed ? cvt.len_cvt : cvt.len;
+    SDL_FreeWAV(wav);
     Lock lock;
-    g_fx[slot].data = reinterpret_cast<int16_t*>(cvt.buf);
-    g_fx[slot].frames = bytes / (int)(sizeof(int16_t) * AUDIO_CHANNELS);
+    g_fx[slot].data = out;
+    g_fx[slot].frames = (int)frames;
     g_fx[slot].pos = 0;
     g_fx[slot].playing = false;
     return EFFECT_LOADED;

@@ -24,6 +24,7 @@ SDL_Texture* g_bar_texture;
 const uint32_t* g_bar_px;
 int g_bar_h;
 Uint32 g_user_event = (Uint32)-1;
+Uint32 g_wake_event = (Uint32)-1;
 
 // Where the play area lies in the renderer's output: top-left and integer scale.
 PlayLayout g_layout{0, 0, 1};
@@ -92,7 +93,8 @@ bool video_init(bool headless) {
     g_headless = headless;
     // The event queue also carries the audio thread's notices in headless runs.
     if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) return false;
-    g_user_event = SDL_RegisterEvents(1);
+    g_user_event = SDL_RegisterEvents(2);
+    if (g_user_event != (Uint32)-1) g_wake_event = g_user_event + 1;
     if (headless) return true;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");        // nearest neighbour
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");    // a click that activates counts
@@ -198,11 +200,15 @@ void window_set_icon(const uint32_t* px, int w, int h) {
     SDL_FreeSurface(s);
 }
 
-void video_show(const uint32_t* px, int w, int h) {
-    if (g_headless || !g_renderer || !px || w != kPlayW || h != kPlayH) return;
+namespace {
+// Upload rows [top, top + rows) of the texture from px, then draw and present it.
+void show_rows(const uint32_t* px, int top, int rows) {
     if (!g_texture && !make_texture()) return;
     layout();
-    SDL_UpdateTexture(g_texture, nullptr, px, w * 4);
+    if (rows > 0) {
+        SDL_Rect r{0, top, kPlayW, rows};
+        SDL_UpdateTexture(g_texture, &r, px, kPlayW * 4);
+    }
     SDL_SetRenderDrawColor(g_renderer, 0, 0, 0, 255);
     SDL_RenderClear(g_renderer);
     SDL_Rect dst{g_layout.ox, g_layout.oy, kPlayW * g_layout.scale, kPlayH * g_layout.scale};
@@ -220,6 +226,21 @@ void video_show(const uint32_t* px, int w, int h) {
     }
     SDL_RenderPresent(g_renderer);
     pointer_follow();
+}
+}  // namespace
+
+bool video_active() { return !g_headless && g_renderer; }
+
+void video_show(const uint32_t* px, int w, int h) {
+    if (!video_active() || !px || w != kPlayW || h != kPlayH) return;
+    show_rows(px, 0, kPlayH);
+}
+
+void video_show_shifted(const uint32_t* px, int w, int h, int shift) {
+    if (!video_active() || !px || w != kPlayW || h != kPlayH) return;
+    if (shift >= kPlayH || shift <= -kPlayH) shift = 0, px = nullptr;
+    if (shift >= 0) show_rows(px, shift, px ? kPlayH - shift : 0);
+    else show_rows(px - shift * kPlayW, 0, kPlayH + shift);
 }
 
 void video_bar_set(const uint32_t* px, int h) {
@@ -309,6 +330,13 @@ bool event_poll(Event* ev) {
 void event_wait(int ms) {
     if (g_headless) return;
     SDL_WaitEventTimeout(nullptr, ms);
+}
+
+void event_wake() {
+    if (g_wake_event == (Uint32)-1 || g_headless) return;
+    SDL_Event e{};
+    e.type = g_wake_event;
+    SDL_PushEvent(&e);
 }
 
 void event_push_user(int value) {

@@ -43,9 +43,16 @@ void video_show(const uint32_t* px, int w, int h);
 // window grows by h rows; the pointer over the bar reads as play-area y -h..-1. px stays
 // the caller's and is read at every show.
 void video_bar_set(const uint32_t* px, int h);
+// The same picture moved down (shift > 0) or up by `shift` rows: the rows it uncovers keep
+// what the screen showed before.
+void video_show_shifted(const uint32_t* px, int w, int h, int shift);
+// Whether a picture handed over is seen at all (false when headless or no window is open).
+bool video_active();
 bool event_poll(Event* ev);
 void event_wait(int ms);
-void event_push_user(int value);  // thread-safe: e.g. the audio thread's "piece ended"
+void event_push_user(int value);
+// Ends an event_wait early without an event of its own (thread-safe: the frame timer's tick).
+void event_wake();  // thread-safe: e.g. the audio thread's "piece ended"
 bool pointer_get(int* x, int* y);  // play-area pixels; false when the pointer is not over it
 void pointer_warp(int x, int y);
 bool shift_is_down();

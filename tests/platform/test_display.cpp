@@ -75,14 +75,32 @@ TEST_F(Display, WindowShakeMovesThePicture) {
     EXPECT_EQ(frame_at(0, 396), BG + 399);
 }
 
-TEST_F(Display, FullScreenDrawsTheCursorOnEveryFrame) {
+TEST_F(Display, FullScreenPresentsWhenThePageOrTheCursorChanged) {
     display_full_set(true);
-    mouse_x = 100;
+    mouse_x = 90;
     mouse_y = 50;
     present();
     int n = present_count();
-    present();   // nothing changed, but the cursor makes a copy every frame
+    present();   // the same page under the same cursor: the same picture, not sent again
+    EXPECT_EQ(present_count(), n);
+    mouse_x = 100;
+    present();   // the cursor moved
     EXPECT_EQ(present_count(), n + 1);
+    shake_offset = 1;
+    present();
+    shake_offset = 0;
+    present();   // the shake moved the picture, twice
+    EXPECT_EQ(present_count(), n + 3);
+    present_plain();   // the cursor left
+    present();   // and came back
+    EXPECT_EQ(present_count(), n + 5);
+    page_pixels(0)[5] = 0xFFFFFF;
+    present();   // a page drawn without telling the display is not seen...
+    EXPECT_EQ(present_count(), n + 5);
+    screen_changed_set();
+    present();   // ...until it is
+    EXPECT_EQ(present_count(), n + 6);
+    EXPECT_EQ(frame_at(5, 40), 0xFFFFFFu);
     int w, h;
     present_frame_get(&w, &h);
     ASSERT_EQ(h, 480);

@@ -67,6 +67,37 @@ TEST(Sound, MixerPlaysAnEffectConvertedToStereoAndRestartsIt) {
     EXPECT_FALSE(bk::effect_play(0));
 }
 
+// The device's format straight from the file: every source sample lands on its own output
+// frame, the frames between step linearly, 8-bit samples centre on 128, the length is
+// exact, and the last sample is held rather than read past the end (levels kept below the
+// mixer's soft knee).
+TEST(Sound, EffectsAreConvertedToTheDeviceFormatExactly) {
+    std::string dir = fx::temp_dir();
+    struct Case {
+        int rate, bits;
+        std::vector<int16_t> in;
+        std::vector<int16_t> out;   // left channel, frame by frame
+    };
+    const Case cases[] = {
+        {11025, 8, {0, 1024, -1024}, {0, 256, 512, 768, 1024, 512, 0, -512, -1024, -1024, -1024, -1024}},
+        {22050, 16, {100, -100, 20001}, {100, 0, -100, 9950, 20001, 20001}},
+        {44100, 16, {-24000, 7}, {-24000, 7}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(fx::write(dir + "/c.wav", fx::wave(c.in, c.rate, c.bits)));
+        ASSERT_EQ(bk::effect_load(0, (dir + "/c.wav").c_str(), c.rate, c.bits), bk::EFFECT_LOADED);
+        ASSERT_EQ(bk::effect_frames(0), (int)c.out.size()) << c.rate;
+        ASSERT_TRUE(bk::effect_play(0));
+        std::vector<int16_t> got = mix((int)c.out.size());
+        for (size_t j = 0; j < c.out.size(); ++j) {
+            EXPECT_EQ(got[2 * j], c.out[j]) << c.rate << " frame " << j;
+            EXPECT_EQ(got[2 * j + 1], c.out[j]) << c.rate << " frame " << j;
+        }
+        bk::effect_unload(0);
+    }
+    EXPECT_EQ(bk::effect_load(0, (dir + "/c.wav").c_str(), 0, 16), bk::EFFECT_BAD_FORMAT);
+}
+
 TEST(Sound, MixerClipsInsteadOfWrappingAround) {
     std::string dir = fx::temp_dir();
     ASSERT_TRUE(fx::write(dir + "/loud.wav", fx::wave(tone(22050, 30000), 22050, 16)));
