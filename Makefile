@@ -9,7 +9,7 @@ CMAKE_ARGS ?=
 PREFIX     ?= /usr/local
 DESTDIR    ?=
 
-.PHONY: all deps build run test test-normal test-asan bench install package clean
+.PHONY: all deps build run test test-normal test-asan bench install package clean soak monkey fuzz
 
 all: build
 
@@ -49,6 +49,16 @@ install: deps build
 # A Debian package (.deb in build/) from the same install rules, for /usr.
 package: deps build
 	cd $(BUILD) && cpack -G DEB
+
+# Whole seeded campaigns in the sanitizer build, the world checked after every phase and
+# battle and saved and loaded each year; SOAK_CAMPAIGNS and SOAK_YEARS size the run.
+SOAK_CAMPAIGNS ?= 100
+SOAK_YEARS     ?= 70
+soak: build
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKIVRA_SANITIZE=ON \
+	  -DKIVRA_BUILD_DATA=OFF -DKIVRA_DATA_DIR=$(CURDIR)/$(BUILD)/game $(CMAKE_ARGS)
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target kivra_soak
+	ASAN_OPTIONS=detect_leaks=0 $(ASAN_BUILD)/tests/soak/kivra_soak --campaigns $(SOAK_CAMPAIGNS) --years $(SOAK_YEARS)
 
 bench: deps build
 	cmake --build $(BUILD) --target bench -j $(JOBS)
