@@ -60,6 +60,20 @@ soak: build
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target kivra_soak
 	ASAN_OPTIONS=detect_leaks=0 $(ASAN_BUILD)/tests/soak/kivra_soak --campaigns $(SOAK_CAMPAIGNS) --years $(SOAK_YEARS)
 
+# libFuzzer targets for the readers of outside data, in their own clang build; each runs
+# FUZZ_SECONDS (or FUZZ_RUNS inputs). Corpora (seeded from the generated data) grow in
+# $(FUZZ_BUILD)/corpus; a fault's input is left in $(FUZZ_BUILD)/artifacts.
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_SECONDS ?= 60
+fuzz: build
+	@sh scripts/deps.sh fuzz
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 \
+	  -DCMAKE_CXX_COMPILER=clang++-14 -DKIVRA_FUZZ=ON -DKIVRA_BUILD_DATA=OFF \
+	  -DKIVRA_DATA_DIR=$(CURDIR)/$(BUILD)/game $(CMAKE_ARGS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+	sh tests/fuzz/seed_corpora.sh $(CURDIR)/$(BUILD)/game $(FUZZ_BUILD)/corpus
+	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_RUNS=$(FUZZ_RUNS) sh tests/fuzz/run_fuzz.sh $(FUZZ_BUILD) $(FUZZ_BUILD)/corpus
+
 bench: deps build
 	cmake --build $(BUILD) --target bench -j $(JOBS)
 

@@ -7,6 +7,8 @@ libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfluidsynth-dev timgm6mb-soundfo
 fonts-ipafont-gothic fonts-ipafont-mincho unifont xvfb xauth imagemagick
 libcairo2-dev libpango1.0-dev fonts-aoyagi-kouzan-t fonts-kouzan-mouhitsu fonts-aoyagi-soseki
 desktop-file-utils appstream groff-base dpkg"
+# `make fuzz` alone asks for the fuzzing compiler and its runtime: `deps.sh fuzz`.
+[ "${1:-}" = fuzz ] && PKGS="clang-14 libclang-rt-14-dev"
 
 missing=""
 for p in $PKGS; do
