@@ -60,6 +60,15 @@ soak: build
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target kivra_soak
 	ASAN_OPTIONS=detect_leaks=0 $(ASAN_BUILD)/tests/soak/kivra_soak --campaigns $(SOAK_CAMPAIGNS) --years $(SOAK_YEARS)
 
+# Random clicks, right clicks, drags, wheel turns and close requests in the sanitizer build.
+MONKEY_SEEDS  ?= 10
+MONKEY_FRAMES ?= 20000
+monkey: build
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKIVRA_SANITIZE=ON \
+	  -DKIVRA_BUILD_DATA=OFF -DKIVRA_DATA_DIR=$(CURDIR)/$(BUILD)/game $(CMAKE_ARGS)
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target kivra_monkey
+	ASAN_OPTIONS=detect_leaks=0 $(ASAN_BUILD)/tests/soak/kivra_monkey --seeds $(MONKEY_SEEDS) --frames $(MONKEY_FRAMES)
+
 # libFuzzer targets for the readers of outside data, in their own clang build; each runs
 # FUZZ_SECONDS (or FUZZ_RUNS inputs). Corpora (seeded from the generated data) grow in
 # $(FUZZ_BUILD)/corpus; a fault's input is left in $(FUZZ_BUILD)/artifacts.
