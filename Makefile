@@ -9,7 +9,7 @@ CMAKE_ARGS ?=
 PREFIX     ?= /usr/local
 DESTDIR    ?=
 
-.PHONY: all deps build run test test-normal test-asan bench install package clean
+.PHONY: all deps build run test test-normal test-asan bench install package clean soak monkey fuzz
 
 all: build
 
@@ -49,6 +49,39 @@ install: deps build
 # A Debian package (.deb in build/) from the same install rules, for /usr.
 package: deps build
 	cd $(BUILD) && cpack -G DEB
+
+# Whole seeded campaigns in the sanitizer build, the world checked after every phase and
+# battle and saved and loaded each year; SOAK_CAMPAIGNS and SOAK_YEARS size the run.
+SOAK_CAMPAIGNS ?= 100
+SOAK_YEARS     ?= 70
+soak: build
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKIVRA_SANITIZE=ON \
+	  -DKIVRA_BUILD_DATA=OFF -DKIVRA_DATA_DIR=$(CURDIR)/$(BUILD)/game $(CMAKE_ARGS)
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target kivra_soak
+	ASAN_OPTIONS=detect_leaks=0 $(ASAN_BUILD)/tests/soak/kivra_soak --campaigns $(SOAK_CAMPAIGNS) --years $(SOAK_YEARS)
+
+# Random clicks, right clicks, drags, wheel turns and close requests in the sanitizer build.
+MONKEY_SEEDS  ?= 10
+MONKEY_FRAMES ?= 20000
+monkey: build
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKIVRA_SANITIZE=ON \
+	  -DKIVRA_BUILD_DATA=OFF -DKIVRA_DATA_DIR=$(CURDIR)/$(BUILD)/game $(CMAKE_ARGS)
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target kivra_monkey
+	ASAN_OPTIONS=detect_leaks=0 $(ASAN_BUILD)/tests/soak/kivra_monkey --seeds $(MONKEY_SEEDS) --frames $(MONKEY_FRAMES)
+
+# libFuzzer targets for the readers of outside data, in their own clang build; each runs
+# FUZZ_SECONDS (or FUZZ_RUNS inputs). Corpora (seeded from the generated data) grow in
+# $(FUZZ_BUILD)/corpus; a fault's input is left in $(FUZZ_BUILD)/artifacts.
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_SECONDS ?= 60
+fuzz: build
+	@sh scripts/deps.sh fuzz
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 \
+	  -DCMAKE_CXX_COMPILER=clang++-14 -DKIVRA_FUZZ=ON -DKIVRA_BUILD_DATA=OFF \
+	  -DKIVRA_DATA_DIR=$(CURDIR)/$(BUILD)/game $(CMAKE_ARGS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+	sh tests/fuzz/seed_corpora.sh $(CURDIR)/$(BUILD)/game $(FUZZ_BUILD)/corpus
+	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_RUNS=$(FUZZ_RUNS) sh tests/fuzz/run_fuzz.sh $(FUZZ_BUILD) $(FUZZ_BUILD)/corpus
 
 bench: deps build
 	cmake --build $(BUILD) --target test_frame_allocations -j $(JOBS)

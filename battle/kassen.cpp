@@ -19,6 +19,7 @@
 #include "thinking/independents.h"
 #include "world/bookkeeping.h"
 #include "world/messages.h"
+#include "world/observer.h"
 #include "world/queries.h"
 #include "world/records.h"
 
@@ -466,6 +467,7 @@ void battle_run(uint16_t castle) {
         house_leaves_if_gone(battle.sides[1].house);
         outcome_log(castle);
         battle_close();
+        world_observe(OBSERVED_BATTLE);
         step_end();
     }
 }

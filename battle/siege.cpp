@@ -10,6 +10,7 @@
 #include "runtime/random.h"
 #include "runtime/sjis.h"
 #include "runtime/step.h"
+#include "world/observer.h"
 #include "world/queries.h"
 #include "world/records.h"
 
@@ -339,6 +340,7 @@ void siege_battle() {
         if (g_prev_status == STATUS_RETREAT)
             for (BattleUnit& u : def().units) u.busyo = NO_BUSYO;
         siege_prepare();
+        world_observe(OBSERVED_SIEGE);
         if (battle.visibility == SHOWN_COMMANDED) {
             show_siege_title();
             show_msg(sj("クリックして下さい"));

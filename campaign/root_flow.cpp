@@ -20,6 +20,7 @@
 #include "world/bookkeeping.h"
 #include "world/dev_report.h"
 #include "world/messages.h"
+#include "world/observer.h"
 #include "world/queries.h"
 #include "world/records.h"
 #include "world/save.h"
@@ -143,6 +144,7 @@ void phase_set(int phase, bool log) {
     game.phase = (uint8_t)phase;
     date_panel_phase(old, phase);
     if (log) phase_log(phase);
+    world_observe(OBSERVED_PHASE);
 }
 
 // The season by phase: 0 the update and the end checks, 1..3 the command phases.
@@ -291,6 +293,7 @@ void root_flow() {
         if (independents_hook) independents_hook();
         else phase_level_done();
         if (!step_leave()) return;
+        world_observe(OBSERVED_PHASE);
         phase_log(KASSEN);
         step_next();
     }
@@ -299,6 +302,7 @@ void root_flow() {
         if (kassen_hook) kassen_hook();
         else phase_level_done();
         if (!step_leave()) return;
+        world_observe(OBSERVED_PHASE);
         music_stop();
         step_next();
     }

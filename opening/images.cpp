@@ -67,6 +67,9 @@ bool image_parse_bitmap(const uint8_t* f, size_t size, Image* out)
     if (info < 40 || compression != 0 || (bpp != 16 && bpp != 24))
         return false;
     bool top_down = h < 0;
+    // The most negative height has no positive counterpart: it is refused before turning round.
+    if (top_down && h < -kMaxSide)
+        return false;
     if (top_down)
         h = -h;
     if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide)

@@ -249,6 +249,14 @@ const SheetRow SHEETS[] = {
 };
 }  // namespace
 
+void zen_map_load() {
+    if (!file_read_all("zen.bin", zen_map, sizeof zen_map)) {
+        // Without it no national-map pixel belongs to a province; the game can still go on.
+        std::memset(zen_map, 255, sizeof zen_map);
+        std::fprintf(stderr, "zen.bin: cannot read %s\n", program_path("zen.bin"));
+    }
+}
+
 bool sheets_load_all() {
     sprites_reset();
     for (const SheetRow& r : SHEETS) {
@@ -256,11 +264,7 @@ bool sheets_load_all() {
         if (sheet_missing) return false;
         if (r.key != KEY_WHITE) sheet_set_key(slot, r.key);
     }
-    if (!file_read_all("zen.bin", zen_map, sizeof zen_map)) {
-        // Without it no national-map pixel belongs to a province; the game can still go on.
-        std::memset(zen_map, 255, sizeof zen_map);
-        std::fprintf(stderr, "zen.bin: cannot read %s\n", program_path("zen.bin"));
-    }
+    zen_map_load();
     for (int v = 0; v < 9; ++v) {
         char name[32];
         std::snprintf(name, sizeof name, "zMap\\kuni_z%02d", v);

@@ -34,6 +34,9 @@ extern int bitmap_slot_count;
 extern int sprite_list_next;
 // Province piece number of every national-map pixel, column by column (x * 240 + y - 116).
 extern uint8_t zen_map[ZEN_SIZE];
+// Reads zen.bin into zen_map (sheets_load_all does it); a missing or short file leaves no
+// pixel in a province.
+void zen_map_load();
 extern bool picture_failed;
 // Set when a sprite sheet is missing: the program ends in order (the main loop quits).
 extern bool sheet_missing;

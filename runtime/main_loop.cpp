@@ -36,6 +36,12 @@ bool (*develop_frame_hook)();
 bool (*develop_flow_hook)();
 const uint32_t* (*develop_bar_hook)(int* rows);
 
+int vlt_ini_read() {
+    uint8_t b[4];
+    if (!file_read_all("vlt.ini", b, sizeof b)) return 0;
+    return (int)((uint32_t)b[0] | (uint32_t)b[1] << 8 | (uint32_t)b[2] << 16 | (uint32_t)b[3] << 24);
+}
+
 namespace {
 
 constexpr int kTickMs = 30;
@@ -45,12 +51,6 @@ bool g_headless;
 bool g_run_over;      // --frames reached
 bool g_quit_asking;   // the open dialog is the quit question
 int g_script_next;
-
-int vlt_ini_read() {
-    uint8_t b[4];
-    if (!file_read_all("vlt.ini", b, sizeof b)) return 0;
-    return (int)((uint32_t)b[0] | (uint32_t)b[1] << 8 | (uint32_t)b[2] << 16 | (uint32_t)b[3] << 24);
-}
 
 void vlt_ini_write() {
     uint32_t v = (uint32_t)full_screen;

@@ -28,6 +28,9 @@ extern const uint32_t* (*develop_bar_hook)(int* rows);
 // sheet missing or damaged).
 int game_run(int argc, char** argv);
 
+// The screen mode kept in vlt.ini (0 window); 0 when the file is missing or short.
+int vlt_ini_read();
+
 // One logic frame: Shift, deferred sprites, the root flow on the step machine, presentation
 // bookkeeping.
 void game_frame();

@@ -8,6 +8,8 @@ fonts-ipafont-gothic fonts-ipafont-mincho unifont xvfb xauth imagemagick
 libcairo2-dev libpango1.0-dev fonts-aoyagi-kouzan-t fonts-kouzan-mouhitsu fonts-aoyagi-soseki
 desktop-file-utils appstream groff-base dpkg
 openbox xdotool x11-utils libx11-dev libxfixes-dev"
+# `make fuzz` alone asks for the fuzzing compiler and its runtime: `deps.sh fuzz`.
+[ "${1:-}" = fuzz ] && PKGS="clang-14 libclang-rt-14-dev"
 
 missing=""
 for p in $PKGS; do

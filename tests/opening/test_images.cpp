@@ -1,6 +1,7 @@
 // The picture readers: 16-bit bottom-up files, figures split in picture and mask, bad files.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -67,6 +68,25 @@ TEST(Images, BadFilesAreRefused)
     f[0] = 'X';
     EXPECT_FALSE(image_parse_raw(f.data(), f.size(), &im));
     EXPECT_FALSE(image_read_raw("/nonexistent/27.dat", &im));
+}
+
+// Found by fuzzing: a height of -2^31 (a top-down picture as tall as can be written) has no
+// positive counterpart; turning it round overflowed before the size check refused it.
+TEST(Images, TheMostNegativeHeightIsRefusedWithoutOverflow)
+{
+    static const uint8_t file[] = {
+        0x42, 0x4d, 0x42, 0x42, 0x0a, 0x42, 0x42, 0x4d, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x42,
+        0x35, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x01, 0xff, 0x18, 0x00, 0x00, 0x00,
+        0x00, 0x00, 0x42, 0x42, 0x42, 0x00, 0x00, 0x00, 0x3a, 0x00, 0x42, 0x42, 0x42, 0x42, 0x3b, 0x42,
+        0x00, 0x00, 0x42, 0x00, 0x9c, 0x00};
+    Image im;
+    EXPECT_FALSE(image_parse_bitmap(file, sizeof file, &im));
+    std::vector<uint16_t> px(2 * 2, 0x1234);
+    std::vector<uint8_t> f = bmp16(2, 2, px);
+    int32_t lowest = INT32_MIN;
+    std::memcpy(&f[22], &lowest, 4);
+    EXPECT_FALSE(image_parse_bitmap(f.data(), f.size(), &im));
+    EXPECT_TRUE(im.empty());
 }
 
 TEST(Images, TwentyFourBitBitmapsBecomeFiveBitsAChannel)

@@ -1,0 +1,3 @@
+#include "world/observer.h"
+
+void (*world_observer)(int);
