@@ -161,7 +161,9 @@ int sheet_load(const char* name, int first, int width, int height, int gap, int 
         int w = 0, h = 0;
         Surface* s = nullptr;
         if (bk::image_size(path, &w, &h)) s = surface_create(w, h, false);
-        if (s && !bk::image_load(path, s->px, (long)w * h, &w, &h)) {
+        // The header's size must be the picture's, or the rows would land at the wrong stride.
+        int lw = 0, lh = 0;
+        if (s && (!bk::image_load(path, s->px, (long)w * h, &lw, &lh) || lw != w || lh != h)) {
             surface_release(s);
             s = nullptr;
         }

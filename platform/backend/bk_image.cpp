@@ -22,12 +22,32 @@ const uint32_t* row_of(SDL_Surface* s, int y) {
 
 }  // namespace
 
+// The size from the file's header alone: a sheet is sized and then loaded, and decoding it
+// twice cost a sixth of the start-up. A header SDL would not read is answered here too.
 bool image_size(const char* path_utf8, int* w, int* h) {
-    SDL_Surface* s = load_xrgb(path_utf8);
-    if (!s) return false;
-    *w = s->w;
-    *h = s->h;
-    SDL_FreeSurface(s);
+    if (!path_utf8 || !path_utf8[0]) return false;
+    SDL_RWops* f = SDL_RWFromFile(path_utf8, "rb");
+    if (!f) return false;
+    uint8_t head[26] = {};
+    size_t n = SDL_RWread(f, head, 1, sizeof head);
+    SDL_RWclose(f);
+    auto le32 = [&](int at) { return (int32_t)(head[at] | head[at + 1] << 8 | head[at + 2] << 16 | (uint32_t)head[at + 3] << 24); };
+    if (n < 18 || head[0] != 'B' || head[1] != 'M') return false;
+    uint32_t info = (uint32_t)le32(14);
+    long bw, bh;
+    if (info == 12 && n >= 22) {   // the old OS/2 header: 16-bit sizes
+        bw = head[18] | head[19] << 8;
+        bh = head[20] | head[21] << 8;
+    } else if (info >= 40 && n >= 26) {
+        bw = le32(18);
+        bh = le32(22);
+        if (bh < 0) bh = -bh;   // stored top row first
+    } else {
+        return false;
+    }
+    if (bw <= 0 || bh <= 0 || bw > 65535 || bh > 65535) return false;
+    *w = (int)bw;
+    *h = (int)bh;
     return true;
 }
 
