@@ -17,6 +17,14 @@ const uint32_t EXPECTED[2][3] = {{0xFF0000, 0x00FF00, 0x0000FF}, {0xFFFFFF, 0x77
 void put16(std::vector<uint8_t>& b, unsigned v) { b.push_back(v & 0xFF); b.push_back((v >> 8) & 0xFF); }
 void put32(std::vector<uint8_t>& b, unsigned v) { put16(b, v & 0xFFFF); put16(b, v >> 16); }
 
+std::string write_bytes(const std::string& name, const std::vector<uint8_t>& b) {
+    std::string path = std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()) + ".bmp");
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(b.data(), 1, b.size(), f);
+    std::fclose(f);
+    return path;
+}
+
 std::string write_bmp(int bpp) {
     const int w = 3, h = 2;
     int row = ((w * bpp + 31) / 32) * 4;
@@ -64,12 +72,7 @@ std::string write_bmp(int bpp) {
         }
         while ((int)(b.size() - start) < row) b.push_back(0);
     }
-    std::string path = std::filesystem::temp_directory_path() /
-                       ("kivra_bmp" + std::to_string(bpp) + "_" + std::to_string(::getpid()) + ".bmp");
-    FILE* f = std::fopen(path.c_str(), "wb");
-    std::fwrite(b.data(), 1, b.size(), f);
-    std::fclose(f);
-    return path;
+    return write_bytes("kivra_bmp" + std::to_string(bpp), b);
 }
 
 TEST(BkImage, ReadsPaletteHighColourAndTrueColourFiles) {
@@ -112,14 +115,6 @@ TEST(BkImage, BlitClipsAndCopiesOnlyTheAskedCorner) {
 }  // namespace
 
 namespace {
-
-std::string write_bytes(const std::string& name, const std::vector<uint8_t>& b) {
-    std::string path = std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()) + ".bmp");
-    FILE* f = std::fopen(path.c_str(), "wb");
-    std::fwrite(b.data(), 1, b.size(), f);
-    std::fclose(f);
-    return path;
-}
 
 // The size comes from the header alone; what it cannot trust it refuses, so a damaged sheet
 // is reported instead of sized from garbage.
