@@ -148,8 +148,9 @@ bool display_open_pages() {
 
 bool display_open() {
     if (!display_open_pages()) return false;
-    // The font tables are built here, at start-up, not on the first frame that draws text.
-    text_open();
+    // The font tables are built at start-up, beside the sheets, not on the first frame that
+    // draws text.
+    text_load_begin();
     if (!sheets_load_all()) {
         display_close(true);
         return false;
@@ -159,6 +160,7 @@ bool display_open() {
 
 void display_close(bool release_device) {
     (void)release_device;   // the software device has nothing more to release
+    text_open();            // a font build still running finishes before the game goes
     dc_release();
     sheets_release();
     g_open = false;

@@ -7,9 +7,13 @@
 #include "platform/display.h"
 #include "platform/sprites.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 int vertical_step = 16;
 
@@ -29,6 +33,12 @@ uint16_t g_rows[MAX_GLYPHS][16];
 int g_count = 1;   // glyph 0 = none
 bool g_tried = false;
 bool g_ok = false;
+// The tables are built on a thread of their own while the sprite sheets load; the first text
+// drawn waits for them. Nothing else touches the font files or the tables meanwhile.
+std::mutex g_build_mutex;
+std::condition_variable g_built;
+bool g_building = false;
+std::atomic<bool> g_ready{false};   // built (or failed): draws skip the lock
 
 bool is_lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 // The private codes 0xEB 0xAE..0xC9 stand for glyph sprites of the text's colour.
@@ -178,12 +188,27 @@ void draw(const char* text, int x, int y, int colour, bool vertical) {
 
 }  // namespace
 
+void text_load_begin() {
+    std::lock_guard<std::mutex> lock(g_build_mutex);
+    if (g_tried) return;
+    g_tried = true;
+    g_building = true;
+    std::thread([] {
+        bool ok = load_fonts();
+        if (!ok) std::fprintf(stderr, "font: cannot read %s; text will not be drawn\n", BITMAP_FONT);
+        std::lock_guard<std::mutex> lock(g_build_mutex);
+        g_ok = ok;
+        g_building = false;
+        g_ready.store(true, std::memory_order_release);
+        g_built.notify_all();
+    }).detach();
+}
+
 bool text_open() {
-    if (!g_tried) {
-        g_tried = true;
-        g_ok = load_fonts();
-        if (!g_ok) std::fprintf(stderr, "font: cannot read %s; text will not be drawn\n", BITMAP_FONT);
-    }
+    if (g_ready.load(std::memory_order_acquire)) return g_ok;
+    text_load_begin();
+    std::unique_lock<std::mutex> lock(g_build_mutex);
+    g_built.wait(lock, [] { return !g_building; });
     return g_ok;
 }
 

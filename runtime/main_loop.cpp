@@ -373,7 +373,7 @@ int game_run(int argc, char** argv) {
 
     // 8. Sound effects, display, input, sprite sheets.
     step_hook_dc_release = dc_release;
-    text_open();
+    text_load_begin();
     if (!bring_up_display()) {
         std::fprintf(stderr, "kivra_vlt: the display or the sprite sheets could not be set up\n");
         if (sheet_missing) sheet_failure_box();

@@ -51,11 +51,11 @@ bool image_size(const char* path_utf8, int* w, int* h) {
     return true;
 }
 
-bool image_load(const char* path_utf8, uint32_t* out, long max_pixels, int* w, int* h) {
+bool image_load_into(const char* path_utf8, uint32_t* (*dest)(int w, int h, void* ctx), void* ctx, int* w, int* h) {
     SDL_Surface* s = load_xrgb(path_utf8);
     if (!s) return false;
-    bool ok = (long)s->w * s->h <= max_pixels;
-    if (ok) {
+    uint32_t* out = dest(s->w, s->h, ctx);
+    if (out) {
         SDL_LockSurface(s);
         for (int y = 0; y < s->h; ++y) {
             const uint32_t* src = row_of(s, y);
@@ -66,7 +66,20 @@ bool image_load(const char* path_utf8, uint32_t* out, long max_pixels, int* w, i
         *h = s->h;
     }
     SDL_FreeSurface(s);
-    return ok;
+    return out != nullptr;
+}
+
+bool image_load(const char* path_utf8, uint32_t* out, long max_pixels, int* w, int* h) {
+    struct Room {
+        uint32_t* out;
+        long max;
+    } room{out, max_pixels};
+    return image_load_into(
+        path_utf8, [](int pw, int ph, void* ctx) -> uint32_t* {
+            Room* r = static_cast<Room*>(ctx);
+            return (long)pw * ph <= r->max ? r->out : nullptr;
+        },
+        &room, w, h);
 }
 
 bool image_blit(const char* path_utf8, uint32_t* dst, int dst_w, int dst_h, int x, int y,
