@@ -2,6 +2,7 @@
 
 #include "platform/backend/bk_file.h"
 #include "platform/backend/bk_font.h"
+#include "platform/backend/bk_memory.h"
 #include "platform/backend/bk_text.h"
 #include "platform/colours.h"
 #include "platform/display.h"
@@ -195,6 +196,7 @@ void text_load_begin() {
     g_building = true;
     std::thread([] {
         bool ok = load_fonts();
+        bk::memory_give_back();
         if (!ok) std::fprintf(stderr, "font: cannot read %s; text will not be drawn\n", BITMAP_FONT);
         std::lock_guard<std::mutex> lock(g_build_mutex);
         g_ok = ok;

@@ -3,6 +3,7 @@
 #include "campaign/root_flow.h"
 #include "platform/backend/bk_file.h"
 #include "platform/backend/bk_image.h"
+#include "platform/backend/bk_memory.h"
 #include "platform/backend/bk_system.h"
 #include "platform/backend/bk_text.h"
 #include "platform/backend/bk_video.h"
@@ -380,6 +381,8 @@ int game_run(int argc, char** argv) {
         shut_down();
         return sheet_missing ? 3 : 0;
     }
+    // The sheets' decoding buffers are freed; their pages go back rather than stay resident.
+    bk::memory_give_back();
 
     // 9. The frame timer (the headless clock is virtual).
     if (!g_headless && !bk::timer_start(kTickMs, tick_and_wake)) {

@@ -1,5 +1,6 @@
 #include "platform/backend/bk_audio.h"
 
+#include "platform/backend/bk_memory.h"
 #include "platform/backend/bk_video.h"
 
 #include <SDL.h>
@@ -371,6 +372,9 @@ bool synth_build(const char* font, fluid_settings_t** out_settings, fluid_synth_
     fluid_settings_setint(settings, "synth.chorus.active", 0);
     fluid_settings_setstr(settings, "player.timing-source", "sample");
     fluid_settings_setint(settings, "player.reset-synth", 1);
+    // Only the instruments a piece selects are read into memory, when it selects them (a few
+    // hundred kilobytes from the file, on the audio thread), not the whole font's samples.
+    fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
     fluid_synth_t* synth = new_fluid_synth(settings);
     if (!synth || fluid_synth_sfload(synth, font, 1) == FLUID_FAILED) {
         std::fprintf(stderr, "kivra_vlt: the soundfont %s does not load; music is silent\n", font);
@@ -413,6 +417,7 @@ void loader_main(const char* font) {
     g_pending = false;
     g_load = LOAD_DONE;
     g_load_done.notify_all();
+    memory_give_back();
 }
 
 // Waits for a loader still running (start-up only: synth_open, synth_close).
