@@ -133,8 +133,14 @@ bool display_open_pages() {
     g_comp.key = colour_match(&g_comp, KEY_GREY);
     g_primary_lost = false;
     std::memset(g_page_px, 0, sizeof g_page_px);
-    std::memset(g_window_frame, 0, sizeof g_window_frame);
-    std::memset(g_full_frame, 0, sizeof g_full_frame);
+    // The frames start zero; only a reopening clears them again. A window never builds the
+    // headless frame nor the full-screen one, and untouched they take no memory.
+    static bool reopened = false;
+    if (reopened) {
+        std::memset(g_window_frame, 0, sizeof g_window_frame);
+        std::memset(g_full_frame, 0, sizeof g_full_frame);
+    }
+    reopened = true;
     if (!g_full_given) g_full = bk::window_is_full();
     g_last_full = g_full;
     g_full_mouse_x = g_full_mouse_y = -1;
@@ -148,8 +154,9 @@ bool display_open_pages() {
 
 bool display_open() {
     if (!display_open_pages()) return false;
-    // The font tables are built here, at start-up, not on the first frame that draws text.
-    text_open();
+    // The font tables are built at start-up, beside the sheets, not on the first frame that
+    // draws text.
+    text_load_begin();
     if (!sheets_load_all()) {
         display_close(true);
         return false;
@@ -159,6 +166,7 @@ bool display_open() {
 
 void display_close(bool release_device) {
     (void)release_device;   // the software device has nothing more to release
+    text_open();            // a font build still running finishes before the game goes
     dc_release();
     sheets_release();
     g_open = false;

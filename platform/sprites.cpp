@@ -160,8 +160,15 @@ int sheet_load(const char* name, int first, int width, int height, int gap, int 
         std::snprintf(path, sizeof g_slot_path[0], "%s", program_path(game_name));
         int w = 0, h = 0;
         Surface* s = nullptr;
-        if (bk::image_size(path, &w, &h)) s = surface_create(w, h, false);
-        if (s && !bk::image_load(path, s->px, (long)w * h, &w, &h)) {
+        // One read of the file: the surface is made for the size the picture turns out to have.
+        bool loaded = bk::image_load_into(
+            path, [](int pw, int ph, void* ctx) -> uint32_t* {
+                Surface*& made = *static_cast<Surface**>(ctx);
+                made = surface_create(pw, ph, false);
+                return made ? made->px : nullptr;
+            },
+            &s, &w, &h);
+        if (!loaded && s) {
             surface_release(s);
             s = nullptr;
         }

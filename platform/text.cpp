@@ -2,14 +2,19 @@
 
 #include "platform/backend/bk_file.h"
 #include "platform/backend/bk_font.h"
+#include "platform/backend/bk_memory.h"
 #include "platform/backend/bk_text.h"
 #include "platform/colours.h"
 #include "platform/display.h"
 #include "platform/sprites.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 int vertical_step = 16;
 
@@ -29,6 +34,12 @@ uint16_t g_rows[MAX_GLYPHS][16];
 int g_count = 1;   // glyph 0 = none
 bool g_tried = false;
 bool g_ok = false;
+// The tables are built on a thread of their own while the sprite sheets load; the first text
+// drawn waits for them. Nothing else touches the font files or the tables meanwhile.
+std::mutex g_build_mutex;
+std::condition_variable g_built;
+bool g_building = false;
+std::atomic<bool> g_ready{false};   // built (or failed): draws skip the lock
 
 bool is_lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 // The private codes 0xEB 0xAE..0xC9 stand for glyph sprites of the text's colour.
@@ -61,38 +72,77 @@ void store(unsigned code, const uint16_t rows[16]) {
     g_index[code] = (uint16_t)g_count++;
 }
 
-bool load_fonts() {
-    long size = bk::file_size(BITMAP_FONT);
-    if (size <= 0) return false;
-    std::unique_ptr<char[]> buf(new char[size + 1]);
-    if (bk::file_read(BITMAP_FONT, buf.get(), (size_t)size) != size) return false;
-    buf[size] = 0;
-    // Where each code point's bitmap starts in the file (start-up only).
-    std::unique_ptr<int32_t[]> at(new int32_t[65536]);
-    for (int i = 0; i < 65536; ++i) at[i] = -1;
-    const char* end = buf.get() + size;
-    for (const char* p = buf.get(); p < end;) {
-        const char* nl = static_cast<const char*>(std::memchr(p, '\n', (size_t)(end - p)));
-        if (!nl) nl = end;
-        unsigned cp = 0;
-        const char* q = p;
-        while (q < nl && hex_digit(*q) >= 0) cp = (cp << 4) | (unsigned)hex_digit(*q++);
-        if (q < nl && *q == ':' && cp < 65536) at[cp] = (int32_t)(q + 1 - buf.get());
-        p = nl + 1;
-    }
-    bool symbols = bk::font_open(SYMBOL_FONT, 16);
-    if (!symbols) std::fprintf(stderr, "font: cannot open %s; symbols drawn from the bitmap font\n", SYMBOL_FONT);
+// The codes the tables hold, each with its Unicode code point, in the order they are stored.
+struct Wanted {
+    uint16_t code;   // Shift-JIS: one byte b, or (b0 << 8) | b1
+    uint16_t cp;
+};
+Wanted g_wanted[MAX_GLYPHS];
+int g_wanted_count = 0;
 
-    uint16_t rows[16];
+// The bitmap font's glyphs for the wanted code points, read from the file as it streams past.
+// Start-up only; a quarter of a megabyte instead of the whole 3.8 MB file in memory.
+uint16_t g_cp_slot[65536];          // 0: not wanted, else 1 + index into the two below
+uint16_t g_hex_rows[MAX_GLYPHS][16];
+uint8_t g_hex_width[MAX_GLYPHS];    // 0 (not in the file), 8 or 16
+
+void want(unsigned code, unsigned cp, int* slots) {
+    if (g_wanted_count >= MAX_GLYPHS || cp >= 65536) return;
+    g_wanted[g_wanted_count++] = {(uint16_t)code, (uint16_t)cp};
+    if (!g_cp_slot[cp] && *slots < MAX_GLYPHS) {
+        g_hex_width[*slots] = 0;
+        g_cp_slot[cp] = (uint16_t)++*slots;
+    }
+}
+
+// One line "XXXX:hexdigits": the glyph when its code point is wanted.
+void take_line(const char* p, const char* nl) {
+    unsigned cp = 0;
+    const char* q = p;
+    while (q < nl && hex_digit(*q) >= 0) cp = (cp << 4) | (unsigned)hex_digit(*q++);
+    if (q >= nl || *q != ':' || cp >= 65536 || !g_cp_slot[cp]) return;
+    int slot = g_cp_slot[cp] - 1;
+    g_hex_width[slot] = (uint8_t)hex_glyph(q + 1, nl, g_hex_rows[slot]);
+}
+
+// Streams the file through a small buffer; false when it cannot be read at all.
+bool read_bitmap_font() {
+    static char chunk[1 << 16];
+    long offset = 0;
+    size_t kept = 0;   // an unfinished line carried to the front of the buffer
+    for (;;) {
+        long n = bk::file_read_at(BITMAP_FONT, offset, chunk + kept, sizeof chunk - kept);
+        if (n < 0) return false;
+        offset += n;
+        const char* end = chunk + kept + n;
+        const char* p = chunk;
+        for (;;) {
+            const char* nl = static_cast<const char*>(std::memchr(p, '\n', (size_t)(end - p)));
+            if (!nl) break;
+            take_line(p, nl);
+            p = nl + 1;
+        }
+        kept = (size_t)(end - p);
+        if (n == 0) {
+            if (kept) take_line(p, end);   // the last line without its newline
+            return offset > 0;
+        }
+        // A line longer than the whole buffer is no glyph line: drop it.
+        if (kept == sizeof chunk) kept = 0;
+        std::memmove(chunk, p, kept);
+    }
+}
+
+bool load_fonts() {
+    if (bk::file_size(BITMAP_FONT) <= 0) return false;
+    int slots = 0;
     for (unsigned b = 0x20; b < 0x100; ++b) {
         if (b == 0x7F || is_lead((unsigned char)b) || b == 0x80 || b == 0xA0 || b >= 0xFD) continue;
         unsigned char s[2] = {(unsigned char)b, 0};
         int len = 0;
-        unsigned cp = bk::cp932_char_to_ucs(s, &len);
-        if (cp >= 65536 || at[cp] < 0) continue;
-        int w = hex_glyph(buf.get() + at[cp], end, rows);
-        if (w == 8) store(b, rows);
+        want(b, bk::cp932_char_to_ucs(s, &len), &slots);
     }
+    int singles = g_wanted_count;
     for (unsigned b0 = 0x81; b0 <= 0xFC; ++b0) {
         if (!is_lead((unsigned char)b0)) continue;
         for (unsigned b1 = 0x40; b1 <= 0xFC; ++b1) {
@@ -101,17 +151,30 @@ bool load_fonts() {
             if (is_private(s)) continue;
             int len = 0;
             unsigned cp = bk::cp932_char_to_ucs(s, &len);
-            if (len != 2 || cp == 0xFFFD || cp >= 65536) continue;
-            int w = at[cp] >= 0 ? hex_glyph(buf.get() + at[cp], end, rows) : 0;
-            if (w == 16) {
-                store((b0 << 8) | b1, rows);
-            } else if (symbols && bk::font_glyph16(cp, rows)) {
-                store((b0 << 8) | b1, rows);
-            } else if (w == 8) {
-                // No outline font: the narrow bitmap, centred in its full-width cell.
-                for (auto& r : rows) r = (uint16_t)(r >> 4);
-                store((b0 << 8) | b1, rows);
-            }
+            if (len != 2 || cp == 0xFFFD) continue;
+            want((b0 << 8) | b1, cp, &slots);
+        }
+    }
+    if (!read_bitmap_font()) return false;
+    bool symbols = bk::font_open(SYMBOL_FONT, 16);
+    if (!symbols) std::fprintf(stderr, "font: cannot open %s; symbols drawn from the bitmap font\n", SYMBOL_FONT);
+
+    uint16_t rows[16];
+    for (int i = 0; i < g_wanted_count; ++i) {
+        const Wanted& wd = g_wanted[i];
+        int slot = g_cp_slot[wd.cp] - 1;
+        int w = slot >= 0 ? g_hex_width[slot] : 0;
+        if (w) std::memcpy(rows, g_hex_rows[slot], sizeof rows);
+        if (i < singles) {
+            if (w == 8) store(wd.code, rows);
+        } else if (w == 16) {
+            store(wd.code, rows);
+        } else if (symbols && bk::font_glyph16(wd.cp, rows)) {
+            store(wd.code, rows);
+        } else if (w == 8) {
+            // No outline font: the narrow bitmap, centred in its full-width cell.
+            for (auto& r : rows) r = (uint16_t)(r >> 4);
+            store(wd.code, rows);
         }
     }
     bk::font_close();
@@ -178,12 +241,28 @@ void draw(const char* text, int x, int y, int colour, bool vertical) {
 
 }  // namespace
 
+void text_load_begin() {
+    std::lock_guard<std::mutex> lock(g_build_mutex);
+    if (g_tried) return;
+    g_tried = true;
+    g_building = true;
+    std::thread([] {
+        bool ok = load_fonts();
+        bk::memory_give_back();
+        if (!ok) std::fprintf(stderr, "font: cannot read %s; text will not be drawn\n", BITMAP_FONT);
+        std::lock_guard<std::mutex> lock(g_build_mutex);
+        g_ok = ok;
+        g_building = false;
+        g_ready.store(true, std::memory_order_release);
+        g_built.notify_all();
+    }).detach();
+}
+
 bool text_open() {
-    if (!g_tried) {
-        g_tried = true;
-        g_ok = load_fonts();
-        if (!g_ok) std::fprintf(stderr, "font: cannot read %s; text will not be drawn\n", BITMAP_FONT);
-    }
+    if (g_ready.load(std::memory_order_acquire)) return g_ok;
+    text_load_begin();
+    std::unique_lock<std::mutex> lock(g_build_mutex);
+    g_built.wait(lock, [] { return !g_building; });
     return g_ok;
 }
 

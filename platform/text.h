@@ -6,7 +6,11 @@
 extern int vertical_step;
 
 // Parse the font files (once); false when the bitmap font is missing (text then draws nothing).
+// Waits for a build text_load_begin started.
 bool text_open();
+// Start building the font tables on a thread of their own (start-up does, so they are ready
+// by the first text drawn).
+void text_load_begin();
 void text_px(const char* text, int x, int y, int colour);
 // Draw the texts that follow into another w x h surface (a strip beside the pages) instead
 // of the draw page; null goes back to the draw page. Glyph sprites are not drawn there.

@@ -3,6 +3,7 @@
 #include "campaign/root_flow.h"
 #include "platform/backend/bk_file.h"
 #include "platform/backend/bk_image.h"
+#include "platform/backend/bk_memory.h"
 #include "platform/backend/bk_system.h"
 #include "platform/backend/bk_text.h"
 #include "platform/backend/bk_video.h"
@@ -373,13 +374,15 @@ int game_run(int argc, char** argv) {
 
     // 8. Sound effects, display, input, sprite sheets.
     step_hook_dc_release = dc_release;
-    text_open();
+    text_load_begin();
     if (!bring_up_display()) {
         std::fprintf(stderr, "kivra_vlt: the display or the sprite sheets could not be set up\n");
         if (sheet_missing) sheet_failure_box();
         shut_down();
         return sheet_missing ? 3 : 0;
     }
+    // The sheets' decoding buffers are freed; their pages go back rather than stay resident.
+    bk::memory_give_back();
 
     // 9. The frame timer (the headless clock is virtual).
     if (!g_headless && !bk::timer_start(kTickMs, tick_and_wake)) {

@@ -1,5 +1,6 @@
 #include "platform/backend/bk_audio.h"
 
+#include "platform/backend/bk_memory.h"
 #include "platform/backend/bk_video.h"
 
 #include <SDL.h>
@@ -8,10 +9,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <sys/stat.h>
+#include <thread>
 
 namespace bk {
 namespace {
@@ -29,12 +33,33 @@ bool g_subsystem = false;
 // rendered unless audio_mix is called (tests do), so no audio thread runs.
 bool g_virtual = false;
 
+// An effect stays in its file's format (mono, 8 or 16 bits, its own rate) and is stepped up
+// to the mixer's rate as it is mixed: a sixteenth of the memory of a converted copy, and
+// nothing to convert at start-up.
 struct Effect {
-    int16_t* data;  // interleaved stereo, mixer format
-    int frames;
-    int pos;        // next frame to mix
+    uint8_t* data;  // the file's samples, as SDL_LoadWAV gave them
+    long in;        // source samples
+    int rate;
+    int bits;
+    int frames;     // length in mixer frames
+    int pos;        // next mixer frame to mix
     bool playing;
 };
+
+// Mixer frame j of an effect: linear steps between the source samples, the source position
+// j * rate / AUDIO_RATE in 1/AUDIO_RATE steps (exact integers).
+inline int32_t effect_sample(const Effect& e, long i) {
+    if (i >= e.in) i = e.in - 1;
+    if (e.bits == 8) return ((int32_t)e.data[i] - 128) * 256;
+    return (int16_t)(uint16_t)(e.data[2 * i] | e.data[2 * i + 1] << 8);
+}
+
+inline int16_t effect_frame(const Effect& e, long j) {
+    long num = j * e.rate;
+    long i = num / AUDIO_RATE, frac = num % AUDIO_RATE;
+    int32_t a = effect_sample(e, i), b = effect_sample(e, i + 1);
+    return (int16_t)(a + (b - a) * frac / AUDIO_RATE);
+}
 Effect g_fx[AUDIO_SLOTS];
 
 fluid_settings_t* g_settings = nullptr;
@@ -46,6 +71,17 @@ bool g_ended = false;        // the current piece reached its end (no loop)
 bool g_seek_pending = false; // a jump back to the start has not taken effect yet
 int g_loops = 0;
 std::atomic<bool> g_end_flag{false};
+
+// The soundfont loads on a thread of its own from the moment the device opens, so the first
+// picture does not wait for it. A piece asked for meanwhile waits in g_pending and the loader
+// starts it as soon as the synthesiser exists. Lock order: g_load_mutex, then the device.
+enum LoadState { LOAD_NONE, LOAD_RUNNING, LOAD_DONE };
+std::mutex g_load_mutex;
+std::condition_variable g_load_done;
+LoadState g_load = LOAD_NONE;
+bool g_pending = false;
+bool g_pending_loop = false;
+char g_pending_path[4096];
 
 // Mixer state shared with the audio thread is only touched under the device lock.
 struct Lock {
@@ -122,7 +158,7 @@ AudioOpen audio_open(bool headless) {
     if (g_dev || g_virtual) return AUDIO_OPENED;
     if (headless) {
         g_virtual = true;
-        synth_open();
+        synth_load_begin();
         return AUDIO_OPENED;
     }
     if (!g_subsystem) {
@@ -137,19 +173,21 @@ AudioOpen audio_open(bool headless) {
     want.samples = 1024;
     want.callback = device_callback;
     // No allowed changes: SDL converts to the hardware, so our callback always sees
-    // the mixer format the effects were converted to.
+    // the mixer format.
     g_dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (!g_dev) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         g_subsystem = false;
         return AUDIO_FAILED;
     }
-    synth_open();
+    synth_load_begin();
     SDL_PauseAudioDevice(g_dev, 0);
     return AUDIO_OPENED;
 }
 
 void audio_close() {
+    // The loader takes the device lock when it hands over the synthesiser.
+    std::lock_guard<std::mutex> loading(g_load_mutex);
     g_virtual = false;
     if (g_dev) {
         SDL_CloseAudioDevice(g_dev);
@@ -182,8 +220,10 @@ void audio_mix(int16_t* out, int frames) {
         for (Effect& e : g_fx) {
             if (!e.playing) continue;
             int take = e.frames - e.pos < n ? e.frames - e.pos : n;
-            const int16_t* src = e.data + (size_t)e.pos * AUDIO_CHANNELS;
-            for (int i = 0; i < take * AUDIO_CHANNELS; ++i) acc[i] += src[i];
+            for (int i = 0; i < take; ++i) {
+                int32_t v = effect_frame(e, e.pos + i);
+                for (int c = 0; c < AUDIO_CHANNELS; ++c) acc[i * AUDIO_CHANNELS + c] += v;
+            }
             e.pos += take;
             if (e.pos >= e.frames) e.playing = false;
         }
@@ -259,46 +299,26 @@ EffectLoad effect_load(int slot, const char* path_utf8, int rate, int bits) {
         SDL_FreeWAV(wav);
         return EFFECT_BAD_FORMAT;
     }
-    // Straight to the device's format (16-bit stereo at AUDIO_RATE) with linear steps between
-    // the source samples: a general resampler costs most of the start-up for the same sound.
     long in = (long)len / (bits / 8);
     long frames = in * AUDIO_RATE / rate;
-    int16_t* out = static_cast<int16_t*>(SDL_malloc((size_t)frames * AUDIO_CHANNELS * sizeof(int16_t) + 16));
-    if (!out) {
+    if (in == 0 || frames == 0) {
         SDL_FreeWAV(wav);
-        return EFFECT_NO_MEMORY;
+        return EFFECT_BAD_FORMAT;
     }
-    auto sample = [&](long i) -> int32_t {
-        if (i >= in) i = in - 1;
-        if (bits == 8) return ((int32_t)wav[i] - 128) * 256;
-        return (int16_t)(uint16_t)(wav[2 * i] | wav[2 * i + 1] << 8);
-    };
-    for (long j = 0; j < frames; ++j) {
-        // Source position j * rate / AUDIO_RATE in 1/AUDIO_RATE steps: exact integers.
-        long num = j * rate;
-        long i = num / AUDIO_RATE, frac = num % AUDIO_RATE;
-        int32_t a = sample(i), b = sample(i + 1);
-        int16_t v = (int16_t)(a + (b - a) * frac / AUDIO_RATE);
-        for (int c = 0; c < AUDIO_CHANNELS; ++c) out[j * AUDIO_CHANNELS + c] = v;
-    }
-    SDL_FreeWAV(wav);
     Lock lock;
-    g_fx[slot].data = out;
-    g_fx[slot].frames = (int)frames;
-    g_fx[slot].pos = 0;
-    g_fx[slot].playing = false;
+    g_fx[slot] = Effect{wav, in, rate, bits, (int)frames, 0, false};
     return EFFECT_LOADED;
 }
 
 void effect_unload(int slot) {
     if (slot < 0 || slot >= AUDIO_SLOTS || !g_fx[slot].data) return;
-    int16_t* data;
+    uint8_t* data;
     {
         Lock lock;
         data = g_fx[slot].data;
         g_fx[slot] = Effect{};
     }
-    SDL_free(data);
+    SDL_FreeWAV(data);
 }
 
 bool effect_loaded(int slot) { return slot >= 0 && slot < AUDIO_SLOTS && g_fx[slot].data; }
@@ -328,59 +348,47 @@ int effect_frames(int slot) { return effect_loaded(slot) ? g_fx[slot].frames : 0
 
 // ---- Music -------------------------------------------------------------------------------
 
-bool synth_open() {
-    if (g_synth) return true;
-    if (g_synth_tried) return false;
-    g_synth_tried = true;
+namespace {
+
+const char* soundfont_path() {
     const char* candidates[] = {std::getenv("KIVRA_SOUNDFONT"),
                                 "/usr/share/sounds/sf2/TimGM6mb.sf2",
                                 "/usr/share/sounds/sf2/FluidR3_GM.sf2"};
-    const char* font = nullptr;
     for (const char* c : candidates)
-        if (file_present(c)) {
-            font = c;
-            break;
-        }
-    if (!font) {
-        std::fprintf(stderr, "kivra_vlt: no General MIDI soundfont found; music is silent\n");
-        return false;
-    }
-    silence_fluid_logs();
-    g_settings = new_fluid_settings();
-    if (!g_settings) return false;
-    fluid_settings_setnum(g_settings, "synth.sample-rate", AUDIO_RATE);
-    fluid_settings_setnum(g_settings, "synth.gain", SYNTH_GAIN);
-    fluid_settings_setint(g_settings, "synth.polyphony", 128);
-    fluid_settings_setint(g_settings, "synth.reverb.active", 1);
-    fluid_settings_setint(g_settings, "synth.chorus.active", 0);
-    fluid_settings_setstr(g_settings, "player.timing-source", "sample");
-    fluid_settings_setint(g_settings, "player.reset-synth", 1);
-    g_synth = new_fluid_synth(g_settings);
-    if (!g_synth || fluid_synth_sfload(g_synth, font, 1) == FLUID_FAILED) {
+        if (file_present(c)) return c;
+    std::fprintf(stderr, "kivra_vlt: no General MIDI soundfont found; music is silent\n");
+    return nullptr;
+}
+
+// Builds a synthesiser with the font loaded into the out parameters; touches no shared state,
+// so the loader thread can run it while the game starts.
+bool synth_build(const char* font, fluid_settings_t** out_settings, fluid_synth_t** out_synth) {
+    fluid_settings_t* settings = new_fluid_settings();
+    if (!settings) return false;
+    fluid_settings_setnum(settings, "synth.sample-rate", AUDIO_RATE);
+    fluid_settings_setnum(settings, "synth.gain", SYNTH_GAIN);
+    fluid_settings_setint(settings, "synth.polyphony", 128);
+    fluid_settings_setint(settings, "synth.reverb.active", 1);
+    fluid_settings_setint(settings, "synth.chorus.active", 0);
+    fluid_settings_setstr(settings, "player.timing-source", "sample");
+    fluid_settings_setint(settings, "player.reset-synth", 1);
+    // Only the instruments a piece selects are read into memory, when it selects them (a few
+    // hundred kilobytes from the file, on the audio thread), not the whole font's samples.
+    fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
+    fluid_synth_t* synth = new_fluid_synth(settings);
+    if (!synth || fluid_synth_sfload(synth, font, 1) == FLUID_FAILED) {
         std::fprintf(stderr, "kivra_vlt: the soundfont %s does not load; music is silent\n", font);
-        if (g_synth) delete_fluid_synth(g_synth);
-        delete_fluid_settings(g_settings);
-        g_synth = nullptr;
-        g_settings = nullptr;
+        if (synth) delete_fluid_synth(synth);
+        delete_fluid_settings(settings);
         return false;
     }
+    *out_settings = settings;
+    *out_synth = synth;
     return true;
 }
 
-void synth_close() {
-    Lock lock;
-    player_delete();
-    if (g_synth) delete_fluid_synth(g_synth);
-    if (g_settings) delete_fluid_settings(g_settings);
-    g_synth = nullptr;
-    g_settings = nullptr;
-    g_synth_tried = false;
-}
-
-bool synth_play(const char* path_utf8, bool loop) {
-    synth_stop();
-    if (!synth_open() || !file_present(path_utf8) || !fluid_is_midifile(path_utf8)) return false;
-    Lock lock;
+// Under the device lock: a player for the piece, from its start.
+bool player_start(const char* path_utf8, bool loop) {
     g_player = new_fluid_player(g_synth);
     if (!g_player) return false;
     if (fluid_player_add(g_player, path_utf8) != FLUID_OK || fluid_player_play(g_player) != FLUID_OK) {
@@ -395,7 +403,88 @@ bool synth_play(const char* path_utf8, bool loop) {
     return true;
 }
 
+void loader_main(const char* font) {
+    fluid_settings_t* settings = nullptr;
+    fluid_synth_t* synth = nullptr;
+    bool built = synth_build(font, &settings, &synth);
+    std::lock_guard<std::mutex> loading(g_load_mutex);
+    if (built) {
+        Lock lock;
+        g_settings = settings;
+        g_synth = synth;
+        if (g_pending) player_start(g_pending_path, g_pending_loop);
+    }
+    g_pending = false;
+    g_load = LOAD_DONE;
+    g_load_done.notify_all();
+    memory_give_back();
+}
+
+// Waits for a loader still running (start-up only: synth_open, synth_close).
+void load_wait() {
+    std::unique_lock<std::mutex> loading(g_load_mutex);
+    g_load_done.wait(loading, [] { return g_load != LOAD_RUNNING; });
+}
+
+}  // namespace
+
+void synth_load_begin() {
+    std::lock_guard<std::mutex> loading(g_load_mutex);
+    if (g_synth || g_synth_tried) return;
+    g_synth_tried = true;
+    const char* font = soundfont_path();
+    if (!font) return;
+    silence_fluid_logs();
+    g_load = LOAD_RUNNING;
+    // Detached: a game that quits before the font is in leaves the thread to the exit.
+    std::thread(loader_main, font).detach();
+}
+
+bool synth_open() {
+    load_wait();
+    if (g_synth) return true;
+    if (g_synth_tried) return false;
+    g_synth_tried = true;
+    const char* font = soundfont_path();
+    if (!font) return false;
+    silence_fluid_logs();
+    return synth_build(font, &g_settings, &g_synth);
+}
+
+void synth_close() {
+    load_wait();
+    Lock lock;
+    player_delete();
+    if (g_synth) delete_fluid_synth(g_synth);
+    if (g_settings) delete_fluid_settings(g_settings);
+    g_synth = nullptr;
+    g_settings = nullptr;
+    g_synth_tried = false;
+}
+
+bool synth_play(const char* path_utf8, bool loop) {
+    synth_stop();
+    if (!file_present(path_utf8) || !fluid_is_midifile(path_utf8)) return false;
+    {
+        std::lock_guard<std::mutex> loading(g_load_mutex);
+        if (g_load == LOAD_RUNNING) {
+            if (std::strlen(path_utf8) >= sizeof g_pending_path) return false;
+            std::strcpy(g_pending_path, path_utf8);
+            g_pending_loop = loop;
+            g_pending = true;
+            return true;
+        }
+    }
+    if (!synth_open()) return false;
+    Lock lock;
+    return player_start(path_utf8, loop);
+}
+
 void synth_stop() {
+    {
+        std::lock_guard<std::mutex> loading(g_load_mutex);
+        g_pending = false;
+    }
     Lock lock;
     player_delete();
     g_ended = false;

@@ -6,7 +6,7 @@
 namespace bk {
 
 // The mixer's format. The device is opened with it (SDL converts when the hardware
-// differs), and every effect is converted to it once when it is loaded.
+// differs); effects are stepped up to it as they are mixed.
 constexpr int AUDIO_RATE = 44100, AUDIO_CHANNELS = 2, AUDIO_SLOTS = 16;
 
 enum AudioOpen { AUDIO_OPENED, AUDIO_NO_DRIVER, AUDIO_FAILED };
@@ -23,14 +23,14 @@ const char* audio_error();
 // added, clipped. The device callback calls it; tests call it directly without a device.
 void audio_mix(int16_t* out, int frames);
 
-// ---- Effects: one converted sample buffer per slot ------------------------------------
+// ---- Effects: one sample buffer per slot, in the file's format ------------------------
 enum EffectLoad { EFFECT_LOADED, EFFECT_MISSING, EFFECT_BAD_FORMAT, EFFECT_NO_MEMORY };
 // The longest sample data an effect may hold (the rain, the longest, is about 350 KB).
 constexpr long EFFECT_DATA_MAX = 2L << 20;
 // Load a mono PCM effect of the given rate and bits (8 or 16). The header is checked
 // against that format before anything is converted: another rate, channel count, sample
 // width or encoding, or a data length past the end of the file or over EFFECT_DATA_MAX,
-// is EFFECT_BAD_FORMAT, so a damaged header can never size the converted buffer.
+// is EFFECT_BAD_FORMAT, so a damaged header can never make the mixer read past the samples.
 EffectLoad effect_load(int slot, const char* path_utf8, int rate, int bits);
 void effect_unload(int slot);
 bool effect_loaded(int slot);
@@ -43,8 +43,12 @@ int effect_frames(int slot);
 
 // ---- Music: one MIDI piece at a time through the synthesiser --------------------------
 // Load the soundfont once: the first that exists of $KIVRA_SOUNDFONT, TimGM6mb, FluidR3_GM.
-// False (with one line on stderr, the first time) when there is none.
+// False (with one line on stderr, the first time) when there is none. Waits for a load that
+// synth_load_begin started.
 bool synth_open();
+// Start loading the soundfont on a thread of its own (audio_open does); a piece played before
+// it is in starts the moment it is.
+void synth_load_begin();
 void synth_close();
 // Start the piece in path from its beginning, replacing what plays. With loop, the audio
 // thread takes the piece back to its start the moment it reaches its end (seamless).

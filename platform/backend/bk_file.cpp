@@ -102,6 +102,20 @@ long file_read(const char* path, void* buf, size_t size) {
     return (long)n;
 }
 
+long file_read_at(const char* path, long offset, void* buf, size_t size) {
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    size_t got = 0;
+    while (got < size) {
+        ssize_t n = ::pread(fd, static_cast<char*>(buf) + got, size - got, (off_t)offset + (off_t)got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += (size_t)n;
+    }
+    ::close(fd);
+    return (long)got;
+}
+
 bool dir_make(const char* path) {
     char tmp[2048];
     std::snprintf(tmp, sizeof tmp, "%s", path);

@@ -16,6 +16,8 @@ bool file_exists(const char* path);
 long file_size(const char* path);
 // Read up to size bytes; returns the count read, or -1 when the file does not open.
 long file_read(const char* path, void* buf, size_t size);
+// Read up to size bytes from offset on; the count read (0 past the end), or -1 as above.
+long file_read_at(const char* path, long offset, void* buf, size_t size);
 // Write the whole buffer to a temporary file beside path, then rename it over path,
 // so a failure never leaves a half-written file. Creates missing parent directories.
 bool file_write(const char* path, const void* buf, size_t size);

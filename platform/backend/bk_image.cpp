@@ -22,20 +22,40 @@ const uint32_t* row_of(SDL_Surface* s, int y) {
 
 }  // namespace
 
+// The size from the file's header alone: a sheet is sized and then loaded, and decoding it
+// twice cost a sixth of the start-up. A header SDL would not read is answered here too.
 bool image_size(const char* path_utf8, int* w, int* h) {
-    SDL_Surface* s = load_xrgb(path_utf8);
-    if (!s) return false;
-    *w = s->w;
-    *h = s->h;
-    SDL_FreeSurface(s);
+    if (!path_utf8 || !path_utf8[0]) return false;
+    SDL_RWops* f = SDL_RWFromFile(path_utf8, "rb");
+    if (!f) return false;
+    uint8_t head[26] = {};
+    size_t n = SDL_RWread(f, head, 1, sizeof head);
+    SDL_RWclose(f);
+    auto le32 = [&](int at) { return (int32_t)(head[at] | head[at + 1] << 8 | head[at + 2] << 16 | (uint32_t)head[at + 3] << 24); };
+    if (n < 18 || head[0] != 'B' || head[1] != 'M') return false;
+    uint32_t info = (uint32_t)le32(14);
+    long bw, bh;
+    if (info == 12 && n >= 22) {   // the old OS/2 header: 16-bit sizes
+        bw = head[18] | head[19] << 8;
+        bh = head[20] | head[21] << 8;
+    } else if (info >= 40 && n >= 26) {
+        bw = le32(18);
+        bh = le32(22);
+        if (bh < 0) bh = -bh;   // stored top row first
+    } else {
+        return false;
+    }
+    if (bw <= 0 || bh <= 0 || bw > 65535 || bh > 65535) return false;
+    *w = (int)bw;
+    *h = (int)bh;
     return true;
 }
 
-bool image_load(const char* path_utf8, uint32_t* out, long max_pixels, int* w, int* h) {
+bool image_load_into(const char* path_utf8, uint32_t* (*dest)(int w, int h, void* ctx), void* ctx, int* w, int* h) {
     SDL_Surface* s = load_xrgb(path_utf8);
     if (!s) return false;
-    bool ok = (long)s->w * s->h <= max_pixels;
-    if (ok) {
+    uint32_t* out = dest(s->w, s->h, ctx);
+    if (out) {
         SDL_LockSurface(s);
         for (int y = 0; y < s->h; ++y) {
             const uint32_t* src = row_of(s, y);
@@ -46,7 +66,20 @@ bool image_load(const char* path_utf8, uint32_t* out, long max_pixels, int* w, i
         *h = s->h;
     }
     SDL_FreeSurface(s);
-    return ok;
+    return out != nullptr;
+}
+
+bool image_load(const char* path_utf8, uint32_t* out, long max_pixels, int* w, int* h) {
+    struct Room {
+        uint32_t* out;
+        long max;
+    } room{out, max_pixels};
+    return image_load_into(
+        path_utf8, [](int pw, int ph, void* ctx) -> uint32_t* {
+            Room* r = static_cast<Room*>(ctx);
+            return (long)pw * ph <= r->max ? r->out : nullptr;
+        },
+        &room, w, h);
 }
 
 bool image_blit(const char* path_utf8, uint32_t* dst, int dst_w, int dst_h, int x, int y,

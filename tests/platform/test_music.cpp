@@ -150,3 +150,43 @@ TEST_F(Music, GeneratedPiecesSitBetweenSilenceAndClipping) {
 }
 
 }  // namespace
+
+namespace {
+
+// The soundfont loads on its own thread from the moment the device opens; a piece asked for
+// before it is in is kept and starts, from its beginning, as soon as it is — and a piece
+// stopped meanwhile never starts.
+TEST(MusicLoading, APieceAskedForWhileTheFontLoadsStartsWhenItIsIn) {
+    std::string dir = fx::fresh_game_dir();
+    ASSERT_TRUE(fx::write(dir + "/mid/Kousin.mid", fx::midi(1920)));
+    game.sound_on = 1;
+    struct Case {
+        const char* what;
+        bool stop_before_loaded;
+    };
+    const Case cases[] = {{"played", false}, {"stopped before the font was in", true}};
+    for (const Case& c : cases) {
+        bk::synth_close();
+        bk::audio_close();
+        ASSERT_EQ(bk::audio_open(true), bk::AUDIO_OPENED);
+        music_play(MUSIC_KOUSIN);
+        if (c.stop_before_loaded) music_stop();
+        if (!bk::synth_open()) GTEST_SKIP() << "no soundfont";
+        std::vector<int16_t> out(4096 * 2);
+        bk::audio_mix(out.data(), 4096);
+        long level = 0;
+        for (int16_t s : out) level += s < 0 ? -s : s;
+        if (c.stop_before_loaded) {
+            EXPECT_EQ(bk::synth_tick(), 0) << c.what;
+            EXPECT_EQ(level, 0) << c.what;
+        } else {
+            EXPECT_GT(bk::synth_tick(), 0) << c.what;
+            EXPECT_LT(bk::synth_tick(), 240) << c.what;   // from the start, not caught up
+            EXPECT_GT(level, 0) << c.what;
+        }
+        music_stop();
+    }
+    bk::audio_close();
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 // play after a warm-up.
 #include "battle/kassen.h"
 #include "commands/phase_screens.h"
+#include "platform/backend/bk_audio.h"
 #include "runtime/harness.h"
 #include "runtime/main_loop.h"
 #include "thinking/register.h"
@@ -65,7 +66,12 @@ constexpr int kWarmUp = 200;
 constexpr int kCounted = 1500;
 
 void watch(int frames_done) {
-    if (frames_done == kWarmUp) g_counting = true;
+    // The soundfont loads on its own thread at start-up; its allocations are start-up's, and a
+    // headless warm-up can be over before it is in.
+    if (frames_done == kWarmUp) {
+        bk::synth_open();
+        g_counting = true;
+    }
     if (frames_done == kWarmUp + kCounted) g_counting = false;
 }
 

@@ -17,6 +17,14 @@ const uint32_t EXPECTED[2][3] = {{0xFF0000, 0x00FF00, 0x0000FF}, {0xFFFFFF, 0x77
 void put16(std::vector<uint8_t>& b, unsigned v) { b.push_back(v & 0xFF); b.push_back((v >> 8) & 0xFF); }
 void put32(std::vector<uint8_t>& b, unsigned v) { put16(b, v & 0xFFFF); put16(b, v >> 16); }
 
+std::string write_bytes(const std::string& name, const std::vector<uint8_t>& b) {
+    std::string path = std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()) + ".bmp");
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(b.data(), 1, b.size(), f);
+    std::fclose(f);
+    return path;
+}
+
 std::string write_bmp(int bpp) {
     const int w = 3, h = 2;
     int row = ((w * bpp + 31) / 32) * 4;
@@ -64,12 +72,7 @@ std::string write_bmp(int bpp) {
         }
         while ((int)(b.size() - start) < row) b.push_back(0);
     }
-    std::string path = std::filesystem::temp_directory_path() /
-                       ("kivra_bmp" + std::to_string(bpp) + "_" + std::to_string(::getpid()) + ".bmp");
-    FILE* f = std::fopen(path.c_str(), "wb");
-    std::fwrite(b.data(), 1, b.size(), f);
-    std::fclose(f);
-    return path;
+    return write_bytes("kivra_bmp" + std::to_string(bpp), b);
 }
 
 TEST(BkImage, ReadsPaletteHighColourAndTrueColourFiles) {
@@ -107,6 +110,61 @@ TEST(BkImage, BlitClipsAndCopiesOnlyTheAskedCorner) {
     EXPECT_EQ(dst[0 * 4 + 1], 0x123456u);
     EXPECT_FALSE(bk::image_blit("/nonexistent/x.bmp", dst, 4, 4, 0, 0, 4, 4));
     std::filesystem::remove(path);
+}
+
+}  // namespace
+
+namespace {
+
+// The size comes from the header alone; what it cannot trust it refuses, so a damaged sheet
+// is reported instead of sized from garbage.
+TEST(BkImage, SizeFromTheHeaderAndRefusesWhatItCannotRead) {
+    for (int bpp : {8, 16, 24}) {
+        std::string path = write_bmp(bpp);
+        int w = 0, h = 0;
+        ASSERT_TRUE(bk::image_size(path.c_str(), &w, &h)) << bpp;
+        EXPECT_EQ(w, 3);
+        EXPECT_EQ(h, 2);
+        std::filesystem::remove(path);
+    }
+    std::vector<uint8_t> whole;
+    {
+        std::string path = write_bmp(24);
+        FILE* f = std::fopen(path.c_str(), "rb");
+        int c;
+        while ((c = std::fgetc(f)) != EOF) whole.push_back((uint8_t)c);
+        std::fclose(f);
+        std::filesystem::remove(path);
+    }
+    auto with = [&](int at, std::vector<uint8_t> bytes) {
+        std::vector<uint8_t> b = whole;
+        for (size_t i = 0; i < bytes.size(); ++i) b[at + i] = bytes[i];
+        return b;
+    };
+    // Top row first (negative height) is the same size.
+    std::vector<uint8_t> top_down = with(22, {0xFE, 0xFF, 0xFF, 0xFF});
+    std::string path = write_bytes("kivra_topdown", top_down);
+    int w = 0, h = 0;
+    EXPECT_TRUE(bk::image_size(path.c_str(), &w, &h));
+    EXPECT_EQ(h, 2);
+    std::filesystem::remove(path);
+    struct Bad {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    const Bad bad[] = {
+        {"not a bitmap", with(0, {'X', 'M'})},
+        {"cut off in the header", std::vector<uint8_t>(whole.begin(), whole.begin() + 20)},
+        {"zero width", with(18, {0, 0, 0, 0})},
+        {"unknown header size", with(14, {20, 0, 0, 0})},
+        {"absurd height", with(22, {0, 0, 0, 0x40})},
+    };
+    for (const Bad& b : bad) {
+        std::string p = write_bytes("kivra_bad", b.bytes);
+        EXPECT_FALSE(bk::image_size(p.c_str(), &w, &h)) << b.what;
+        std::filesystem::remove(p);
+    }
+    EXPECT_FALSE(bk::image_size("/nonexistent/x.bmp", &w, &h));
 }
 
 }  // namespace
