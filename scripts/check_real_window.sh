@@ -4,11 +4,13 @@
 # clicks land where the pointer is, in a window, after switching to full screen from the
 # settings, and after switching back. Screenshots (the server's pointer drawn in) are kept for
 # review.
-#   check_real_window.sh GAME_DIR XPROBE REVIEW_DIR
+#   check_real_window.sh GAME DATA_DIR XPROBE REVIEW_DIR
+# (GAME: the program; DATA_DIR: the game directory whose data it plays)
 set -u
-GAME_DIR=$(cd "$1" && pwd)
-XPROBE=$2
-REVIEW=$3
+GAME=$1
+GAME_DIR=$(cd "$2" && pwd)
+XPROBE=$3
+REVIEW=$4
 mkdir -p "$REVIEW"
 for t in Xvfb openbox xdotool xwininfo convert compare; do
     command -v $t >/dev/null || { echo "FAIL: $t is missing (scripts/deps.sh installs it)" >&2; exit 1; }
@@ -40,7 +42,7 @@ for f in "$GAME_DIR"/*; do
     n=$(basename "$f")
     case "$n" in
         log*.dat|new.dat|ph_data) cp -r "$f" "$work/game/" ;;
-        vlt.ini|kivra_vlt.lock|debug.bin) ;;
+        vlt.ini|kivra_vlt.lock|debug.bin|kivra_vlt) ;;
         *) ln -s "$f" "$work/game/$n" ;;
     esac
 done
@@ -63,7 +65,7 @@ openbox >"$work/wm.log" 2>&1 &
 wm_pid=$!
 sleep 1
 
-SDL_AUDIODRIVER=dummy "$GAME_DIR/kivra_vlt" --dir "$work/game" --no-opening --new-game 12 --seed 1 --log \
+SDL_AUDIODRIVER=dummy "$GAME" --dir "$work/game" --no-opening --new-game 12 --seed 1 --log \
     --frames 100000 >"$work/game.log" 2>"$work/game.err" &
 game_pid=$!
 
