@@ -7,8 +7,15 @@ namespace bk {
 namespace {
 
 // Load a BMP and convert it to 32-bit XRGB; nullptr on failure. The caller frees it.
+// No sheet or picture of the game comes near this (the largest is a few million pixels).
+constexpr long kMaxPixels = 1L << 24;
+
 SDL_Surface* load_xrgb(const char* path) {
     if (!path || !path[0]) return nullptr;
+    // A damaged header may declare a picture of gigabytes, which the decoder allocates before
+    // it finds the data short: such a file is refused from its header.
+    int w, h;
+    if (!image_size(path, &w, &h) || (long)w * h > kMaxPixels) return nullptr;
     SDL_Surface* raw = SDL_LoadBMP(path);
     if (!raw) return nullptr;
     SDL_Surface* conv = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGB888, 0);
