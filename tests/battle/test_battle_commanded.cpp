@@ -27,7 +27,7 @@
 #include <filesystem>
 #include <string>
 
-namespace {
+namespace test_battle_commanded {
 
 
 uint32_t px(int x, int y) { return draw_pixels()[y * PAGE_W + x]; }
@@ -191,4 +191,4 @@ TEST_F(Commanded, ThePlayerHoldsTheCastleAndTheSiegeIsShown) {
     EXPECT_GE(battle.round, 2);
 }
 
-}  // namespace
+}  // namespace test_battle_commanded

@@ -21,7 +21,7 @@
 #include <cstring>
 #include <vector>
 
-namespace {
+namespace test_battle_view {
 
 constexpr uint32_t PAPER = 0x123456;
 
@@ -288,4 +288,4 @@ TEST_F(BattleViewText, SummaryArrowsPointFromTheAttacker) {
     EXPECT_FALSE(std::equal(hidden.begin(), hidden.end(), page_pixels(0)));
 }
 
-}  // namespace
+}  // namespace test_battle_view

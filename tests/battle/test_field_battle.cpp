@@ -30,7 +30,7 @@
 #include <filesystem>
 #include <functional>
 
-namespace {
+namespace test_field_battle {
 
 // House 0 (general 10, 30 soldiers; general 11, 20) attacks castle 2 of house 1 (general 20,
 // 40 soldiers). The player is house `player`.
@@ -425,4 +425,4 @@ TEST_F(Siege, AComputerWithoutGoldStormsThenGivesUp) {
     EXPECT_EQ(siege_computer_order(), SIEGE_ENCIRCLE);
 }
 
-}  // namespace
+}  // namespace test_field_battle

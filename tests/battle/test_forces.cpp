@@ -14,7 +14,7 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace test_forces {
 
 // The general's own unit marches from his castle against `to`.
 void march(uint16_t general, uint16_t to) {
@@ -348,4 +348,4 @@ TEST_F(BattleForces, NoCaptureIntoAFullAttackersList) {
     EXPECT_NE(std::strstr(world_report_last(), "add_busyo_error"), nullptr);
 }
 
-}  // namespace
+}  // namespace test_forces

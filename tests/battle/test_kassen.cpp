@@ -22,7 +22,7 @@
 #include <functional>
 #include <string>
 
-namespace {
+namespace test_kassen {
 
 void expect_world_sound(const char* where) {
     char report[1024];
@@ -298,4 +298,4 @@ TEST_F(Kassen, TheWorldStaysSoundSeasonAfterSeason) {
     EXPECT_GT(battles, 5);
 }
 
-}  // namespace
+}  // namespace test_kassen

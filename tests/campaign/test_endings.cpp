@@ -10,7 +10,7 @@
 
 #include <cstring>
 
-namespace {
+namespace test_endings {
 
 class Endings : public ::testing::Test {
 protected:
@@ -123,4 +123,4 @@ TEST(HistoryChart, YearsInKanji) {
     EXPECT_STREQ(out, sj("一六〇〇年"));
 }
 
-}  // namespace
+}  // namespace test_endings

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace test_events {
 
 class Events : public ::testing::Test {
 protected:
@@ -402,4 +402,4 @@ TEST_F(EventChain, EveryRoutineThatSpeaksIsHeardInOrderForItsWait) {
     }
 }
 
-}  // namespace
+}  // namespace test_events

@@ -10,7 +10,7 @@
 
 #include <cstring>
 
-namespace {
+namespace test_forces {
 
 void expect_world_ok() {
     char report[2048];
@@ -65,4 +65,4 @@ TEST(Forces, NoCaptureIntoAFullHouse) {
     EXPECT_EQ(doku[2], 32);
 }
 
-}  // namespace
+}  // namespace test_forces

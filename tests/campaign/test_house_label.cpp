@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace test_house_label {
 
 TEST(HouseLabel, CodedFamilyNamesAreSpelledOut) {
     struct Case {
@@ -44,4 +44,4 @@ TEST(HouseLabel, OtherNamesAsStoredAfterTwoBlanksAndTheKokuInTens) {
     EXPECT_EQ(std::string(out), std::string("  ") + fam);
 }
 
-}  // namespace
+}  // namespace test_house_label

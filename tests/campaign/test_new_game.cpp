@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_new_game {
 
 int g_calls;
 uint8_t g_house_seen;
@@ -35,4 +35,4 @@ TEST(NewGameConfirm, TheIndependentsMarkTheirJointOperationsOnceTheHouseIsSet) {
     EXPECT_EQ(game.player_house, 0);
 }
 
-}  // namespace
+}  // namespace test_new_game

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace test_panels {
 
 // Byte column at which `label` starts in the header.
 size_t label_start(const char* header, const char* label) {
@@ -44,4 +44,4 @@ TEST(CastleRows, TheHeaderNamesEveryColumnAboveItsNumbers) {
     }
 }
 
-}  // namespace
+}  // namespace test_panels

@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
+namespace test_season_rules {
 
 class Season : public ::testing::Test {
 protected:
@@ -308,4 +308,4 @@ TEST_F(Season, ClosingKeepsCapsAndCommandPointsBounded) {
     expect_world_ok();
 }
 
-}  // namespace
+}  // namespace test_season_rules

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_cost_box {
 
 TEST(CostAmount, GoldByAmount) {
     struct Case {
@@ -38,4 +38,4 @@ TEST(CostAmount, TheBarShowsAmountOverMax) {
     EXPECT_EQ(cost_bar_fill(3, 0), 0);
 }
 
-}  // namespace
+}  // namespace test_cost_box

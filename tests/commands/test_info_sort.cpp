@@ -9,7 +9,7 @@
 
 #include <vector>
 
-namespace {
+namespace test_info_sort {
 
 constexpr uint8_t H = 0;
 
@@ -111,4 +111,4 @@ TEST_F(InfoSort, TheExchangeSortIsStableInBothDirections) {
     }
 }
 
-}  // namespace
+}  // namespace test_info_sort

@@ -11,7 +11,7 @@
 
 #include <cstdio>
 
-namespace {
+namespace test_list_view {
 
 class ListViewTest : public ::testing::Test {
 protected:
@@ -91,4 +91,4 @@ TEST_F(ListViewTest, AClickOnARowChoosesItAndARightClickCancels) {
     EXPECT_EQ(frame(w), LIST_CANCELLED);
 }
 
-}  // namespace
+}  // namespace test_list_view

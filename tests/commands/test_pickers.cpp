@@ -15,7 +15,7 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace test_pickers {
 
 ListItem rows[PICK_ROWS + 10];
 
@@ -146,4 +146,4 @@ TEST(ListWindowFit, CasesOfCursorTopAndThePreviousGeneral) {
     }
 }
 
-}  // namespace
+}  // namespace test_pickers

@@ -11,7 +11,7 @@
 
 namespace fx = audio_fixture;
 
-namespace {
+namespace test_settings {
 
 TEST(SettingsSound, TogglingTwiceRestoresTheTuneThatWasCurrent) {
     if (!bk::synth_open()) GTEST_SKIP() << "no soundfont";
@@ -35,4 +35,4 @@ TEST(SettingsSound, TogglingTwiceRestoresTheTuneThatWasCurrent) {
     music_stop();
 }
 
-}  // namespace
+}  // namespace test_settings

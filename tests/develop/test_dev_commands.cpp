@@ -15,7 +15,7 @@
 #include <cstring>
 #include <vector>
 
-namespace {
+namespace test_dev_commands {
 
 class DevCommands : public ::testing::Test {
 protected:
@@ -150,4 +150,4 @@ TEST_F(DevCommands, CancelledAutoPlayLeavesItOff) {
     EXPECT_FALSE(dev_checked(DEV_AUTO_PLAY));
 }
 
-}  // namespace
+}  // namespace test_dev_commands

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace test_record_rows {
 
 std::string utf8(const char* cp932) {
     char out[512];
@@ -144,4 +144,4 @@ TEST(AutoPlayTarget, RefusesYearsOutsideTheRangeWithItsMessage) {
     }
 }
 
-}  // namespace
+}  // namespace test_record_rows

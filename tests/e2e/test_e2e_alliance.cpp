@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace test_e2e_alliance {
 
 using e2e::count_of;
 using e2e::differing;
@@ -252,4 +252,4 @@ TEST_F(Alliance, ThePlayerMakesAnAllianceAndWinsOverAGeneral) {
     EXPECT_EQ(won.stipend, (won.military + won.admin + won.soldiers) / 2);
 }
 
-}  // namespace
+}  // namespace test_e2e_alliance

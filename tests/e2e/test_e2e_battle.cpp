@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace test_e2e_battle {
 
 constexpr int OPERATION_X = 280, BAR_Y = 380, END_X = 615;
 constexpr int ROW_X = 400, ROW_Y = 142;
@@ -269,4 +269,4 @@ TEST_F(Battle, AnAttackOrderedInSakusenIsCommandedOnTheFieldAndBesieged) {
     review(shot(back), "battle_e2e_map_back.png");
 }
 
-}  // namespace
+}  // namespace test_e2e_battle

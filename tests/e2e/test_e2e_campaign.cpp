@@ -29,7 +29,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace test_e2e_campaign {
 
 using e2e::count_of;
 using e2e::differing;
@@ -399,4 +399,4 @@ TEST_F(Campaign, AHouseWithoutGeneralsIsWipedOut) {
     EXPECT_EQ(r.out.find("1560年 秋 になりました"), std::string::npos);
 }
 
-}  // namespace
+}  // namespace test_e2e_campaign

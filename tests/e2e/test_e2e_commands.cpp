@@ -25,7 +25,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace test_e2e_commands {
 
 using e2e::count_of;
 using e2e::differing;
@@ -342,4 +342,4 @@ TEST_F(Commands, MoveTakesTwoGeneralsToTheChosenCastle) {
     EXPECT_EQ(world_check(report, sizeof report), 0) << report;
 }
 
-}  // namespace
+}  // namespace test_e2e_commands

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace test_e2e_develop {
 
 using e2e::differing;
 using e2e::first_frame;
@@ -332,4 +332,4 @@ TEST_F(Develop, WithoutDebugBinThereIsNoBar) {
     EXPECT_EQ(differing(a, b, 0, 0, 640, 400), 0);
 }
 
-}  // namespace
+}  // namespace test_e2e_develop

@@ -15,7 +15,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace test_e2e_files {
 
 class Files : public ::testing::Test {
 public:
@@ -144,4 +144,4 @@ TEST_F(Files, SavingIsRefusedInTheMiddleOfTheUpdate) {
     EXPECT_EQ(at_turn.status, 0) << at_turn.err;
 }
 
-}  // namespace
+}  // namespace test_e2e_files

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace test_e2e_gunbi_seiryaku {
 
 // Pixel places: the command bar's buttons, the general table's first row, the OK icon of a
 // cost confirmation and of an amount entry.
@@ -261,4 +261,4 @@ TEST_F(GunbiSeiryaku, CultivateMarketAndBuildInTheHomeProvince) {
     EXPECT_LT(daimyo[player].gold, house_before.gold - 100 - kuni_before.town / 10);
 }
 
-}  // namespace
+}  // namespace test_e2e_gunbi_seiryaku

@@ -18,7 +18,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace test_e2e_newgame {
 
 using e2e::Png;
 
@@ -169,4 +169,4 @@ TEST_F(NewGame, HarnessNewGameSkipsTheTitle) {
     EXPECT_NE(r.out.find("で始めます。"), std::string::npos) << r.out;
 }
 
-}  // namespace
+}  // namespace test_e2e_newgame

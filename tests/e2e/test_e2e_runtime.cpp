@@ -21,7 +21,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace test_e2e_runtime {
 
 constexpr uint32_t kTitleBar = 0x2B3A67;  // the dialog's title bar
 constexpr uint32_t kButtonFace = 0xD8CDB2;
@@ -272,4 +272,4 @@ TEST(GameData, TheBuiltGameDirectoryRunsHeadless) {
     fs::remove_all(scratch);
 }
 
-}  // namespace
+}  // namespace test_e2e_runtime

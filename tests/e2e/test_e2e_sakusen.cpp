@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace test_e2e_sakusen {
 
 constexpr int SCHEME_X = 240, OPERATION_X = 280, BAR_Y = 380, END_X = 615;
 constexpr int ROW_X = 400, ROW_Y = 142;      // first row of the general table, 20 pixels apart
@@ -153,4 +153,4 @@ TEST_F(Sakusen, ASchemeTakesALevelOneCastleAndItFalls) {
     ADD_FAILURE() << "no seed made the scheme succeed";
 }
 
-}  // namespace
+}  // namespace test_e2e_sakusen

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace test_e2e_settings {
 
 using e2e::count_of;
 using e2e::differing;
@@ -225,4 +225,4 @@ TEST_F(Settings, TheInformationTabsOpenAndCloseWithoutLeftovers) {
     EXPECT_EQ(differing_outside_date(map, back), 0);
 }
 
-}  // namespace
+}  // namespace test_e2e_settings

@@ -11,7 +11,7 @@
 #include "opening/images.h"
 #include "opening/timeline.h"
 
-namespace {
+namespace test_assets {
 
 const std::string kData = std::string(KIVRA_DATA_DIR) + "/opening/";
 
@@ -106,4 +106,4 @@ TEST(PrologueText, EveryLineFitsItsColumn)
     }
 }
 
-}  // namespace
+}  // namespace test_assets

@@ -7,7 +7,7 @@
 
 #include "opening/images.h"
 
-namespace {
+namespace test_images {
 
 std::vector<uint8_t> bmp16(int w, int h, const std::vector<uint16_t>& top_down)
 {
@@ -113,4 +113,4 @@ TEST(Images, TwentyFourBitBitmapsBecomeFiveBitsAChannel)
     EXPECT_EQ(rgb_of(im.px[0]), 0xFF8410u);
 }
 
-}  // namespace
+}  // namespace test_images

@@ -7,7 +7,7 @@
 #include "midi_bytes.h"
 #include "opening/midi_stream_data.h"
 
-namespace {
+namespace test_midi_data {
 
 struct Event { uint32_t delta, id, word; std::vector<uint8_t> data; };
 using Block = std::vector<Event>;
@@ -240,4 +240,4 @@ TEST(MidiStreamData, NextBlockWalksTheBlocksAndRewindStartsAgain)
     std::filesystem::remove_all(dir);
 }
 
-}  // namespace
+}  // namespace test_midi_data

@@ -15,7 +15,7 @@
 #include "opening/midi_out.h"
 #include "opening/midi_stream.h"
 
-namespace {
+namespace test_midi_out_synth {
 
 using Clock = std::chrono::steady_clock;
 
@@ -158,4 +158,4 @@ TEST_F(SynthTest, ThePlayerPlaysAPieceToItsEnd)
     std::filesystem::remove_all(dir);
 }
 
-}  // namespace
+}  // namespace test_midi_out_synth

@@ -7,7 +7,7 @@
 #include "midi_bytes.h"
 #include "opening/midi_stream.h"
 
-namespace {
+namespace test_midi_stream {
 
 class MidiStreamTest : public ::testing::Test {
 protected:
@@ -127,4 +127,4 @@ TEST_F(MidiStreamTest, PlayRefusesEmptyEntriesAndFailedStreams)
     EXPECT_FALSE(s.playing);
 }
 
-}  // namespace
+}  // namespace test_midi_stream

@@ -3,7 +3,7 @@
 
 #include "opening/pixels.h"
 
-namespace {
+namespace test_pixels {
 
 constexpr uint16_t rgb5(int r, int g, int b) { return static_cast<uint16_t>(r << 10 | g << 5 | b); }
 
@@ -114,4 +114,4 @@ TEST(Pixels, DiagonalWipeFollowsItsEdge)
     EXPECT_EQ(f.at(639 - 31, 40), 0);
 }
 
-}  // namespace
+}  // namespace test_pixels

@@ -6,7 +6,7 @@
 
 #include "opening/timeline.h"
 
-namespace {
+namespace test_timeline {
 
 void solid(Image* im, int w, int h, uint16_t v)
 {
@@ -239,4 +239,4 @@ TEST(Timeline, TickDrawsOncePerFrameNumberAndStartsTheSecondPieceAt1140)
     EXPECT_EQ(op->scene, 1);
 }
 
-}  // namespace
+}  // namespace test_timeline

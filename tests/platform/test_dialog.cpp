@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_dialog {
 
 class Dialog : public ::testing::Test {
 protected:
@@ -54,4 +54,4 @@ TEST_F(Dialog, ALineWiderThanThePageIsBrokenInsideTheBox) {
     }
 }
 
-}  // namespace
+}  // namespace test_dialog

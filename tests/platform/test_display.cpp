@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_display {
 
 constexpr uint32_t BG = 0x102030;
 constexpr uint32_t CURSOR_INK = 0xE0E000;
@@ -199,4 +199,4 @@ TEST_F(Display, ColourMatchAndSurfaces) {
     EXPECT_EQ(surface_create(0, 10, false), nullptr);
 }
 
-}  // namespace
+}  // namespace test_display

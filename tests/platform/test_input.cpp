@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_input {
 
 class Input : public ::testing::Test {
 protected:
@@ -106,4 +106,4 @@ TEST_F(Input, ScriptedShift) {
     EXPECT_FALSE(shift_down);
 }
 
-}  // namespace
+}  // namespace test_input

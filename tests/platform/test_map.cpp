@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
+namespace test_map {
 
 class MapRenderer : public ::testing::Test {
 protected:
@@ -125,4 +125,4 @@ TEST_F(MapRenderer, RouteLabelsNameTheProvinceAsStoredOrTheCastle) {
     EXPECT_STREQ(text, "");
 }
 
-}  // namespace
+}  // namespace test_map

@@ -18,7 +18,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace test_map_data {
 
 class MapData : public ::testing::Test {
 protected:
@@ -72,4 +72,4 @@ TEST_F(MapData, EveryProvinceMapShowsItsCastlesOnTheirBases) {
     EXPECT_EQ(maps_with_castles, KUNI_COUNT);
 }
 
-}  // namespace
+}  // namespace test_map_data

@@ -17,7 +17,7 @@
 
 namespace fx = audio_fixture;
 
-namespace {
+namespace test_sound {
 
 std::vector<int16_t> tone(int n, int16_t level) {
     std::vector<int16_t> s((size_t)n);
@@ -311,4 +311,4 @@ TEST(Sound, AHeadlessRunRendersNothingByItself) {
     EXPECT_FALSE(bk::audio_is_open());
 }
 
-}  // namespace
+}  // namespace test_sound

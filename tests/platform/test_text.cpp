@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_text {
 
 class Text : public ::testing::Test {
 protected:
@@ -133,4 +133,4 @@ TEST_F(Text, TextIsCutAtThePageEdgeNeverWrapped) {
     EXPECT_EQ(ink(0, 0, 632, 392), 0);
 }
 
-}  // namespace
+}  // namespace test_text

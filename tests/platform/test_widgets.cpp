@@ -13,7 +13,7 @@
 #include <cstring>
 #include <set>
 
-namespace {
+namespace test_widgets {
 
 class Widgets : public ::testing::Test {
 protected:
@@ -209,4 +209,4 @@ TEST_F(Widgets, CellPosCodes) {
     EXPECT_EQ(cell_pos(144, 240), 19218);
 }
 
-}  // namespace
+}  // namespace test_widgets

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_frame {
 
 class Frame : public ::testing::Test {
 protected:
@@ -170,4 +170,4 @@ TEST_F(Frame, RootPreludeHoldsAPendingChildEndUntilTheWaitIsOver) {
     EXPECT_EQ(frames, 3);  // set the wait; held by the wait; the pending end becomes final
 }
 
-}  // namespace
+}  // namespace test_frame

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace test_harness {
 
 Harness fresh() {
     Harness h{};
@@ -204,4 +204,4 @@ TEST(Harness, LogWritesTheGamesOwnCharactersAsTheirText) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "F3 一向一揆が長宗我部\n");
 }
 
-}  // namespace
+}  // namespace test_harness

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_quit_question {
 
 class Quit : public ::testing::Test {
 protected:
@@ -85,4 +85,4 @@ TEST_F(Quit, AButtonHeldWhenTheQuestionOpensIsNotAnAnswer) {
     EXPECT_EQ(quit_request, 0);
 }
 
-}  // namespace
+}  // namespace test_quit_question

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_step {
 
 int g_dc_releases;
 int g_icon_clears;
@@ -235,4 +235,4 @@ TEST_F(StepDeath, BoundsAreEnforced) {
         "1..10");
 }
 
-}  // namespace
+}  // namespace test_step

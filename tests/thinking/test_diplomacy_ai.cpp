@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_diplomacy_ai {
 
 // Provinces 0, 1 and 2 in a row; house 0 (level 2, two generals) holds province 0 and
 // house 1 rules province 1 next to it; castle 2 of province 2 is the independents'.
@@ -144,4 +144,4 @@ TEST_F(Diplomacy, AnExpiredAllianceWithAMuchBiggerPartnerIsRenewed) {
     EXPECT_EQ(daimyo[0].ally_terms[0], ALLY_TERM);
 }
 
-}  // namespace
+}  // namespace test_diplomacy_ai

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_gunbi_ai {
 
 constexpr int kProvinces = 6;
 
@@ -172,4 +172,4 @@ TEST(GunbiAi, ProvinceDefenceNeverWrapsForRichProvinces) {
     EXPECT_EQ(province_defence(5), (100 + 4) / 20 * 3 / 2);
 }
 
-}  // namespace
+}  // namespace test_gunbi_ai

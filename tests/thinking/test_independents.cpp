@@ -14,7 +14,7 @@
 
 #include <cstring>
 
-namespace {
+namespace test_independents {
 
 uint8_t slot_of(uint16_t g) {
     for (int s = 0; s < DOKU_COUNT; ++s)
@@ -215,4 +215,4 @@ TEST_F(Independents, RecruitingAndBuildingStayWithinTheirLimits) {
     EXPECT_EQ(siro[20].level, 10);
 }
 
-}  // namespace
+}  // namespace test_independents

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_military_ai {
 
 // Province 0: house 0 holds X (castle 0, one general of 5) and Y (castle 1, generals of
 // 20, 8, 6 and 4 soldiers); house 1 (level 2) holds E (castle 2) next to X with 15 soldiers.
@@ -163,4 +163,4 @@ TEST(MilitaryAi, ForeignLinksCountRoutesToOtherCastlesOfTheProvince) {
     EXPECT_EQ(foreign_links(0, 0, NO_SIRO), 2);
 }
 
-}  // namespace
+}  // namespace test_military_ai

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_sakusen_ai {
 
 // House 0 (koku below 1000: 4 gold per 4 soldiers): castle 0 holds ordered generals of 30
 // and 21 soldiers (51 gold), castle 1 one of 20 (20 gold) and castle 2 one of 40 who
@@ -53,4 +53,4 @@ TEST(SakusenAi, EachCastlesForceIsPaidWholeOrWithdrawn) {
     }
 }
 
-}  // namespace
+}  // namespace test_sakusen_ai

@@ -18,7 +18,7 @@
 #include <cstdio>
 #include <filesystem>
 
-namespace {
+namespace test_thinking_speed {
 
 // Thread CPU time: the machine is shared, and wall time would count other programs' turns.
 double cpu_ms() {
@@ -61,4 +61,4 @@ TEST(ThinkingSpeed, ASeiryakuPhaseOfAllHousesTakesWellUnderAFrame) {
     EXPECT_LT(worst, 15.0);
 }
 
-}  // namespace
+}  // namespace test_thinking_speed

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_alliance {
 
 // The fixture world with house 0 the player's and no alliance yet. House 1 rules 南近江
 // (province 1), whose neighbours are 北近江 (0, the player's) and 越前 (3, house 1 again).
@@ -222,4 +222,4 @@ TEST(BusyoTransfer, RefusesWithoutRoomOrForAHead) {
     EXPECT_EQ(busyo[21].siro, 6);
 }
 
-}  // namespace
+}  // namespace test_alliance

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace {
+namespace test_castle_fall {
 
 // House 0 (the player) has just taken castle 2 of house 1 in 南近江. Its defenders: 20 the
 // family head (rank 1), 22 and 23 vassals. Castle 6 of house 1 is joined to it.
@@ -202,4 +202,4 @@ TEST(CastleFall, NothingWithoutACastle) {
     EXPECT_TRUE(in_list(siro[2].garrison, 20));
 }
 
-}  // namespace
+}  // namespace test_castle_fall

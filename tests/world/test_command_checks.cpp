@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-namespace {
+namespace test_command_checks {
 
 // The fixture world seen from house 0, in 北近江 (castles 0 and 1; generals 10 the head,
 // 11, 12), with enough of everything that every command passes unless a case says so.
@@ -535,4 +535,4 @@ TEST(AllianceCandidates, AtMostFourHousesAProvince) {
     EXPECT_EQ(alliance_cand[3][3], 5);
 }
 
-}  // namespace
+}  // namespace test_command_checks

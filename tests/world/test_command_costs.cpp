@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_command_costs {
 
 struct Costs : ::testing::Test {
     void SetUp() override {
@@ -92,4 +92,4 @@ TEST_F(Costs, OperationCostByHouseKoku) {
     EXPECT_EQ(operation_cost(NO_BUSYO), 0u);
 }
 
-}  // namespace
+}  // namespace test_command_costs

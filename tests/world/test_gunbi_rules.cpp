@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_gunbi_rules {
 
 struct Gunbi : ::testing::Test {
     void SetUp() override {
@@ -171,4 +171,4 @@ TEST_F(Gunbi, MusketsAreRefusedForAGeneralWhoseSoldiersAllHaveThem) {
     EXPECT_EQ(muskets_clip(0, 11).amount, 0u);
 }
 
-}  // namespace
+}  // namespace test_gunbi_rules

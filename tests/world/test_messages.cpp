@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_messages {
 
 class YesNo : public ::testing::Test {
 protected:
@@ -62,4 +62,4 @@ TEST_F(YesNo, AnsweringPutsBackEverythingTheIconsCovered) {
     }
 }
 
-}  // namespace
+}  // namespace test_messages

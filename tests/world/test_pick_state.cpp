@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_pick_state {
 
 // Provinces A (castles 0..2), B (3..4), C (5); the player is house 0 at level 2 with CP and
 // gold. Routes 0 - 1 - 2 - 3 - 4 - 5. Generals 100, 101 in castle 0, 102 in castle 1.
@@ -119,4 +119,4 @@ TEST_F(Selection, ProvincesReachedThroughThePlayersCastlesWithTheirFirstCastle) 
     EXPECT_EQ(reach_provinces(NO_SIRO, first), 0);
 }
 
-}  // namespace
+}  // namespace test_pick_state

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace {
+namespace test_poach {
 
 // House 0 the player's, recruiting with general 11 (admin 5) in castle 0 of 北近江.
 void poach_world() {
@@ -139,4 +139,4 @@ TEST(PoachWin, AnIndependentLeavesHisSlotAndThePrestigeMayRise) {
     EXPECT_LT(gained, 20);
 }
 
-}  // namespace
+}  // namespace test_poach

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace test_queries {
 
 struct World : ::testing::Test {
     void SetUp() override {
@@ -310,4 +310,4 @@ TEST_F(World, InvariantReportNeverOverflows) {
     EXPECT_LT(std::strlen(report), 32u);
 }
 
-}  // namespace
+}  // namespace test_queries

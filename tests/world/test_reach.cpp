@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace {
+namespace test_reach {
 
 uint16_t g_next_general;
 
@@ -238,4 +238,4 @@ TEST_F(Targets, HasTargetLooksAtTheJoinedCastles) {
     EXPECT_FALSE(has_target(100, CMD_SCHEME));
 }
 
-}  // namespace
+}  // namespace test_reach

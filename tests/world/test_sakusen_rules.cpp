@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_sakusen_rules {
 
 // House 0 plays from 北近江; castle 0 (generals 10, 11) is joined to house 1's castle 2 and
 // to the independent castle 4, both in 南近江.
@@ -130,4 +130,4 @@ TEST(Operation, SevenGeneralsRefused) {
     EXPECT_FALSE(command_check(CMD_OPERATION, 11, 2, NO_KUNI, NO_BUSYO)) << "another castle is open";
 }
 
-}  // namespace
+}  // namespace test_sakusen_rules

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-namespace {
+namespace test_sanitize {
 
 TEST(Sanitize, ValidWorldIsLeftAlone) {
     fixture_world();
@@ -111,4 +111,4 @@ TEST(Sanitize, CampaignState) {
     EXPECT_EQ(state_check(nullptr, 0), 0);
 }
 
-}  // namespace
+}  // namespace test_sanitize

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace test_save_kill {
 
 std::string g_dir;
 
@@ -149,4 +149,4 @@ TEST_F(SaveKillTest, AKilledSaveLeavesTheOldOrTheNewSlotNeverAMixture) {
     EXPECT_EQ(slot_files("log1.dat"), version[3 - held]);
 }
 
-}  // namespace
+}  // namespace test_save_kill

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_seiryaku_rules {
 
 struct Seiryaku : ::testing::Test {
     void SetUp() override {
@@ -174,4 +174,4 @@ TEST_F(Seiryaku, MovingGeneralsChangesTheirGarrisonsAndCostsPerGeneral) {
     EXPECT_EQ(busyo[10].ordered, 1);
 }
 
-}  // namespace
+}  // namespace test_seiryaku_rules

@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace test_art {
 
 namespace fs = std::filesystem;
 
@@ -395,4 +395,4 @@ TEST(ArtGenerator, SecondRunWritesTheSameBytes) {
 }
 #endif
 
-}  // namespace
+}  // namespace test_art

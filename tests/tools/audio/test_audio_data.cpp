@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace test_audio_data {
 
 std::vector<uint8_t> read_file(const std::string& path) {
     std::vector<uint8_t> v;
@@ -292,4 +292,4 @@ TEST(AudioData, ReaderRejectsRunningStatus) {
     EXPECT_FALSE(parse_midi(bad, &m2));
 }
 
-}  // namespace
+}  // namespace test_audio_data

@@ -11,7 +11,7 @@
 #include "tools/common/image.h"
 #include "tools/common/tsv.h"
 
-namespace {
+namespace test_tools_common {
 
 namespace fs = std::filesystem;
 
@@ -104,4 +104,4 @@ TEST(ToolsFiles, WritingMakesDirectoriesAndReplacesTheWholeFile) {
     fs::remove_all(dir);
 }
 
-}  // namespace
+}  // namespace test_tools_common

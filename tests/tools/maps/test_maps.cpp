@@ -14,9 +14,9 @@
 #include "tools/maps/province_maps.h"
 #include "tools/maps/provinces.h"
 
-using namespace maps;
+namespace test_maps {
 
-namespace {
+using namespace maps;
 
 std::string game_file(const std::string& rel) { return std::string(KIVRA_DATA_DIR) + "/" + rel; }
 
@@ -345,4 +345,4 @@ TEST(MapFiles, CastleTableRejectsARoadToAFarProvince) {
     std::remove(path.c_str());
 }
 
-}  // namespace
+}  // namespace test_maps
