@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the generators and the tests need.
 # The one list of system packages: `make run`, `make test` and `make bench` all call this.
 set -e
-PKGS="build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+PKGS="build-essential cmake pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev
 libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfluidsynth-dev timgm6mb-soundfont
 fonts-ipafont-gothic fonts-ipafont-mincho unifont xvfb xauth imagemagick
 libcairo2-dev libpango1.0-dev fonts-aoyagi-kouzan-t fonts-kouzan-mouhitsu fonts-aoyagi-soseki
@@ -19,7 +19,7 @@ for p in $PKGS; do
 done
 [ -z "$missing" ] && exit 0
 
-echo "The game needs some Debian packages that are not installed yet: the compiler and CMake,"
+echo "The game needs some Debian packages that are not installed yet: the compiler, its cache and CMake,"
 echo "SDL2 (window, input, sound), FluidSynth and a General MIDI soundfont (music), the Japanese"
 echo "fonts, Cairo and Pango (to draw the game's pictures at build time), GoogleTest and the"
 echo "validators of the desktop entry and the package, a window manager and pointer tools for the"

@@ -112,6 +112,9 @@ TEST_F(Music, StopForgetsThePieceButTheScreenSwitchBringsItBack) {
 }
 
 TEST_F(Music, AMissingFileLeavesTheGameSilent) {
+    // A piece an earlier test stopped may still ring out in the synthesiser (released notes,
+    // reverb): let it die away first, so only what the missing piece plays is heard.
+    render(4.0);
     music_play(MUSIC_ENDING);
     EXPECT_EQ(music_current(), -1);
     std::vector<int16_t> out(4096 * 2);
