@@ -1,6 +1,7 @@
 #include "runtime/main_loop.h"
 
 #include "campaign/root_flow.h"
+#include "platform/backend/bk_audio.h"
 #include "platform/backend/bk_file.h"
 #include "platform/backend/bk_image.h"
 #include "platform/backend/bk_memory.h"
@@ -360,6 +361,11 @@ int game_run(int argc, char** argv) {
     // 3. The opening, waited for; its absence or failure is of no concern.
     if (!harness.no_opening && (!g_headless || harness.opening)) bk::run_and_wait(program_path("vlt_op.bin"));
 
+    // The font tables and the soundfont are read on threads of their own; started here they
+    // are built while the window's renderer comes up instead of after it.
+    text_load_begin();
+    bk::synth_load_begin();
+
     // 4-7. Screen mode and window.
     full_screen = vlt_ini_read() != 0;
     if (!bk::video_init(g_headless) || !bk::window_open(kWindowTitle, full_screen != 0)) {
@@ -374,7 +380,6 @@ int game_run(int argc, char** argv) {
 
     // 8. Sound effects, display, input, sprite sheets.
     step_hook_dc_release = dc_release;
-    text_load_begin();
     if (!bring_up_display()) {
         std::fprintf(stderr, "kivra_vlt: the display or the sprite sheets could not be set up\n");
         if (sheet_missing) sheet_failure_box();

@@ -174,11 +174,17 @@ AudioOpen audio_open(bool headless) {
     want.callback = device_callback;
     // No allowed changes: SDL converts to the hardware, so our callback always sees
     // the mixer format.
-    g_dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (!g_dev) {
+    SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (!dev) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         g_subsystem = false;
         return AUDIO_FAILED;
+    }
+    {
+        // The soundfont loader may be running already (started before the window): it hands
+        // over the synthesiser under the device lock only if it sees the device.
+        std::lock_guard<std::mutex> loading(g_load_mutex);
+        g_dev = dev;
     }
     synth_load_begin();
     SDL_PauseAudioDevice(g_dev, 0);

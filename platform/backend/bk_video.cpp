@@ -30,6 +30,8 @@ Uint32 g_wake_event = (Uint32)-1;
 PlayLayout g_layout{0, 0, 1};
 // Full screen: the system pointer is shown only while it is off the picture.
 bool g_system_pointer = true;
+// The window has been shown (at its first picture).
+bool g_shown;
 
 void layout() {
     int ow = kPlayW, oh = kPlayH;
@@ -137,12 +139,11 @@ bool window_open(const char* title, bool full) {
     g_full = full;
     g_system_pointer = true;
     SDL_ShowCursor(SDL_ENABLE);
-    SDL_ShowWindow(g_window);
-    SDL_RaiseWindow(g_window);
     layout();
-    SDL_SetRenderDrawColor(g_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(g_renderer);
-    SDL_RenderPresent(g_renderer);
+    // The window stays hidden until its first picture (show_rows): a black frame presented
+    // here first cost the start a whole present of the software renderer, and the player
+    // saw an empty window while the sheets loaded.
+    g_shown = false;
     return true;
 }
 
@@ -179,6 +180,7 @@ bool window_set_full(bool full) {
 void window_raise() {
     if (!g_window) return;
     if (SDL_GetWindowFlags(g_window) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(g_window);
+    g_shown = true;
     SDL_ShowWindow(g_window);
     SDL_RaiseWindow(g_window);
 }
@@ -204,6 +206,11 @@ namespace {
 // Upload rows [top, top + rows) of the texture from px, then draw and present it.
 void show_rows(const uint32_t* px, int top, int rows) {
     if (!g_texture && !make_texture()) return;
+    if (!g_shown) {
+        g_shown = true;
+        SDL_ShowWindow(g_window);
+        SDL_RaiseWindow(g_window);
+    }
     layout();
     if (rows > 0) {
         SDL_Rect r{0, top, kPlayW, rows};
