@@ -184,17 +184,15 @@ void message_loop() {
             if (paused) unpause_game();
         }
         if (g_headless) tick_callback();  // the virtual clock: one tick per pass, at once
+        else bk::timer_poll();
         if (restoring == 0) frame_tick();
         if (quit_request || g_run_over) break;
-        // Asleep until the frame timer's tick, the audio thread's notice or an event wakes
-        // the loop (tick_and_wake): a waiting game costs nothing between frames.
-        if (!g_headless && !tick_pending.load()) bk::event_wait(kTickMs * 4);
+        if (g_headless) continue;
+        // Asleep until the next tick is due, or an event or the audio thread's notice wakes
+        // the loop: a waiting game costs nothing between frames.
+        int wait = bk::timer_poll();
+        if (!tick_pending.load()) bk::event_wait(wait < 0 ? kTickMs : wait);
     }
-}
-
-void tick_and_wake() {
-    tick_callback();
-    bk::event_wake();
 }
 
 // The window's icon, drawn by the art generator; none when the file is missing.
@@ -390,7 +388,7 @@ int game_run(int argc, char** argv) {
     bk::memory_give_back();
 
     // 9. The frame timer (the headless clock is virtual).
-    if (!g_headless && !bk::timer_start(kTickMs, tick_and_wake)) {
+    if (!g_headless && !bk::timer_start(kTickMs, tick_callback)) {
         std::fprintf(stderr, "kivra_vlt: the frame timer could not be started\n");
         shut_down();
         return 0;
