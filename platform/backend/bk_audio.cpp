@@ -70,6 +70,9 @@ bool g_loop = false;
 bool g_ended = false;        // the current piece reached its end (no loop)
 bool g_seek_pending = false; // a jump back to the start has not taken effect yet
 int g_loops = 0;
+// The piece's length in ticks, once the player has read the file (0 before). The library
+// walks every event of every track to answer it, and the mixer asks 689 times a second.
+int g_total_ticks = 0;
 std::atomic<bool> g_end_flag{false};
 
 // The soundfont loads on a thread of its own from the moment the device opens, so the first
@@ -123,7 +126,8 @@ void silence_fluid_logs() {
 // comes a couple of seconds after the last event, so the tick count decides.
 void check_piece_end() {
     if (!g_player || g_ended) return;
-    int total = fluid_player_get_total_ticks(g_player);
+    if (g_total_ticks <= 0) g_total_ticks = fluid_player_get_total_ticks(g_player);
+    int total = g_total_ticks;
     int cur = fluid_player_get_current_tick(g_player);
     bool at_end = total > 0 && cur >= total;
     if (fluid_player_get_status(g_player) == FLUID_PLAYER_DONE) at_end = true;
@@ -405,6 +409,7 @@ bool player_start(const char* path_utf8, bool loop) {
     g_ended = false;
     g_seek_pending = false;
     g_loops = 0;
+    g_total_ticks = 0;
     g_end_flag.store(false);
     return true;
 }
@@ -496,6 +501,7 @@ void synth_stop() {
     g_ended = false;
     g_seek_pending = false;
     g_loops = 0;
+    g_total_ticks = 0;
     g_end_flag.store(false);
 }
 

@@ -139,6 +139,10 @@ InstanceResult instance_acquire(const char* dir) {
 
 bool instance_raise_requested() {
     if (g_listen_fd < 0) return false;
+    // A look first: accept4 makes and drops a whole socket even when nobody is waiting, and
+    // the loop asks at every pass.
+    pollfd waiting{g_listen_fd, POLLIN, 0};
+    if (::poll(&waiting, 1, 0) <= 0) return false;
     int c = ::accept4(g_listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
     if (c < 0) return false;
     bool ok = false;
