@@ -35,14 +35,10 @@ bool convert_into(SDL_Surface* raw, uint32_t* out, int w, int h, int x, int y, i
     if (!view) return false;
     SDL_Rect from{0, 0, src_w, src_h};
     SDL_Rect to{x, y, src_w, src_h};
+    // The format has no alpha: SDL writes the unused top byte as zero, as the pages want it.
     bool ok = SDL_BlitSurface(raw, &from, view, &to) == 0;
     SDL_FreeSurface(view);
-    if (!ok) return false;
-    // The unused top byte is kept zero: the pages compare whole words.
-    int x0 = std::max(x, 0), x1 = std::min(x + src_w, w);
-    for (int row = std::max(y, 0); row < std::min(y + src_h, h); ++row)
-        for (int col = x0; col < x1; ++col) out[(long)row * w + col] &= 0xFFFFFF;
-    return true;
+    return ok;
 }
 
 }  // namespace
