@@ -148,7 +148,9 @@ void handle(const bk::Event& ev) {
         if (paused && active && (!surfaces_lost() || surfaces_restore())) unpause_game();
         break;
     case bk::EV_EXPOSE:
-        if (!paused) {
+        // Before the first frame the page holds nothing yet: the frame presents it anyway,
+        // and an empty picture first would only delay the title by a present.
+        if (!paused && frame_count() > 0) {
             screen_changed_set();
             present();
         }

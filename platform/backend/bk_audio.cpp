@@ -14,7 +14,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <thread>
 
 namespace bk {
@@ -415,6 +418,9 @@ bool player_start(const char* path_utf8, bool loop) {
 }
 
 void loader_main(const char* font) {
+    // The music can wait a moment, the first picture cannot: on a busy machine the loader
+    // yields to the window's start, on an idle one it still runs beside it.
+    setpriority(PRIO_PROCESS, (id_t)syscall(SYS_gettid), 10);
     fluid_settings_t* settings = nullptr;
     fluid_synth_t* synth = nullptr;
     bool built = synth_build(font, &settings, &synth);

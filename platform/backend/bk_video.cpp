@@ -30,8 +30,6 @@ Uint32 g_wake_event = (Uint32)-1;
 PlayLayout g_layout{0, 0, 1};
 // Full screen: the system pointer is shown only while it is off the picture.
 bool g_system_pointer = true;
-// The window has been shown (at its first picture).
-bool g_shown;
 
 void layout() {
     int ow = kPlayW, oh = kPlayH;
@@ -130,6 +128,13 @@ bool window_open(const char* title, bool full) {
                                     kPlayH * s, SDL_WINDOW_HIDDEN);
     }
     if (!g_window) return false;
+    // Shown before its renderer is made, as a bare SDL program's window is: shown afterwards
+    // the window's first present waited on the display server's mapping (a fifth of a second
+    // on a busy machine), and the black frame once presented here to cover the wait cost a
+    // whole present of the software renderer. Until the first picture (the title) the window
+    // holds what the desktop gives it.
+    SDL_ShowWindow(g_window);
+    SDL_RaiseWindow(g_window);
     g_renderer = SDL_CreateRenderer(g_window, -1, SDL_RENDERER_ACCELERATED);
     if (!g_renderer) g_renderer = SDL_CreateRenderer(g_window, -1, SDL_RENDERER_SOFTWARE);
     if (!g_renderer || !make_texture()) {
@@ -140,10 +145,6 @@ bool window_open(const char* title, bool full) {
     g_system_pointer = true;
     SDL_ShowCursor(SDL_ENABLE);
     layout();
-    // The window stays hidden until its first picture (show_rows): a black frame presented
-    // here first cost the start a whole present of the software renderer, and the player
-    // saw an empty window while the sheets loaded.
-    g_shown = false;
     return true;
 }
 
@@ -180,7 +181,6 @@ bool window_set_full(bool full) {
 void window_raise() {
     if (!g_window) return;
     if (SDL_GetWindowFlags(g_window) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(g_window);
-    g_shown = true;
     SDL_ShowWindow(g_window);
     SDL_RaiseWindow(g_window);
 }
@@ -206,11 +206,6 @@ namespace {
 // Upload rows [top, top + rows) of the texture from px, then draw and present it.
 void show_rows(const uint32_t* px, int top, int rows) {
     if (!g_texture && !make_texture()) return;
-    if (!g_shown) {
-        g_shown = true;
-        SDL_ShowWindow(g_window);
-        SDL_RaiseWindow(g_window);
-    }
     layout();
     if (rows > 0) {
         SDL_Rect r{0, top, kPlayW, rows};
