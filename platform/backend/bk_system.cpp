@@ -72,7 +72,8 @@ bool timer_start(int period_ms, void (*cb)()) {
     if (g_timer_cb || period_ms <= 0 || !cb) return false;
     g_timer_cb = cb;
     g_timer_period = std::chrono::milliseconds(period_ms);
-    g_timer_next = std::chrono::steady_clock::now();   // the first tick at once: the first picture waits for nothing
+    // The first tick at once: the first picture waits for nothing.
+    g_timer_next = std::chrono::steady_clock::now();
     return true;
 }
 
