@@ -128,13 +128,6 @@ bool window_open(const char* title, bool full) {
                                     kPlayH * s, SDL_WINDOW_HIDDEN);
     }
     if (!g_window) return false;
-    // Shown before its renderer is made, as a bare SDL program's window is: shown afterwards
-    // the window's first present waited on the display server's mapping (a fifth of a second
-    // on a busy machine), and the black frame once presented here to cover the wait cost a
-    // whole present of the software renderer. Until the first picture (the title) the window
-    // holds what the desktop gives it.
-    SDL_ShowWindow(g_window);
-    SDL_RaiseWindow(g_window);
     g_renderer = SDL_CreateRenderer(g_window, -1, SDL_RENDERER_ACCELERATED);
     if (!g_renderer) g_renderer = SDL_CreateRenderer(g_window, -1, SDL_RENDERER_SOFTWARE);
     if (!g_renderer || !make_texture()) {
@@ -144,6 +137,12 @@ bool window_open(const char* title, bool full) {
     g_full = full;
     g_system_pointer = true;
     SDL_ShowCursor(SDL_ENABLE);
+    // Shown once its renderer is made: making a GL renderer replaces the window by one of
+    // another visual, and a window shown before it would vanish under whoever looked it up.
+    // No black frame is presented first: that cost the start a whole present of the software
+    // renderer, and the title follows within a frame.
+    SDL_ShowWindow(g_window);
+    SDL_RaiseWindow(g_window);
     layout();
     return true;
 }
