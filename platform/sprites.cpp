@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 SpriteDef sprite_defs[SPRITE_DEFS];
 SpriteSlot sprite_slots[SPRITE_SLOTS];
@@ -149,29 +150,86 @@ void sprite_blit_clipped(int def, int x, int y, int cx0, int cy0, int cx1, int c
     if (!dst) screen_changed_set();
 }
 
+namespace {
+
+// The sheet file of a name ("BMP\\cursor") in the program directory.
+void sheet_path(const char* name, char* out, size_t size) {
+    char game_name[256];
+    std::snprintf(game_name, sizeof game_name, "%s.bmp", name);
+    std::snprintf(out, size, "%s", program_path(game_name));
+}
+
+// One read of the file: the surface is made for the size the picture turns out to have.
+Surface* sheet_decode(const char* path) {
+    Surface* s = nullptr;
+    int w = 0, h = 0;
+    bool loaded = bk::image_load_into(
+        path, [](int pw, int ph, void* ctx) -> uint32_t* {
+            Surface*& made = *static_cast<Surface**>(ctx);
+            made = surface_create(pw, ph, false);
+            return made ? made->px : nullptr;
+        },
+        &s, &w, &h);
+    if (!loaded && s) {
+        surface_release(s);
+        s = nullptr;
+    }
+    return s;
+}
+
+// The fixed sheets decoded ahead, on a thread of their own, while the window comes up
+// (sheets_load_begin): the files are read there and sheet_load takes the surfaces. The paths
+// are made on the main thread (program_path answers in one shared buffer); the thread touches
+// nothing but these entries until it is joined.
+constexpr int PREFETCH_MAX = 32;
+struct Prefetch {
+    char path[1024];
+    Surface* surface;
+};
+Prefetch g_prefetch[PREFETCH_MAX];
+int g_prefetch_count = 0;
+struct Prefetcher {
+    std::thread thread;
+    void join() {
+        if (thread.joinable()) thread.join();
+    }
+    ~Prefetcher() { join(); }   // a start given up before the sheets were wanted
+} g_prefetcher;
+
+// The decoded surface of the file at path, if the thread made one (it is then the caller's).
+Surface* prefetched(const char* path) {
+    g_prefetcher.join();
+    for (int i = 0; i < g_prefetch_count; ++i) {
+        Prefetch& p = g_prefetch[i];
+        if (!p.surface || std::strcmp(p.path, path) != 0) continue;
+        Surface* s = p.surface;
+        p.surface = nullptr;
+        return s;
+    }
+    return nullptr;
+}
+
+// What the sheets did not take (a load that stopped at a missing file) is dropped.
+void prefetch_drop() {
+    g_prefetcher.join();
+    for (int i = 0; i < g_prefetch_count; ++i) {
+        surface_release(g_prefetch[i].surface);
+        g_prefetch[i].surface = nullptr;
+    }
+    g_prefetch_count = 0;
+}
+
+}  // namespace
+
 int sheet_load(const char* name, int first, int width, int height, int gap, int columns, int rows,
                int opaque, int x0, int y0) {
     if (sheet_missing) return bitmap_slot_count - 1;
     if (name && name[0]) {
         if (bitmap_slot_count >= BITMAP_SLOTS) return bitmap_slot_count - 1;
-        char game_name[256];
-        std::snprintf(game_name, sizeof game_name, "%s.bmp", name);
         char* path = g_slot_path[bitmap_slot_count];
-        std::snprintf(path, sizeof g_slot_path[0], "%s", program_path(game_name));
-        int w = 0, h = 0;
-        Surface* s = nullptr;
-        // One read of the file: the surface is made for the size the picture turns out to have.
-        bool loaded = bk::image_load_into(
-            path, [](int pw, int ph, void* ctx) -> uint32_t* {
-                Surface*& made = *static_cast<Surface**>(ctx);
-                made = surface_create(pw, ph, false);
-                return made ? made->px : nullptr;
-            },
-            &s, &w, &h);
-        if (!loaded && s) {
-            surface_release(s);
-            s = nullptr;
-        }
+        sheet_path(name, path, sizeof g_slot_path[0]);
+        Surface* s = prefetched(path);
+        if (!s) s = sheet_decode(path);
         if (!s) {
             sheet_missing = true;
             if (&quit_request) quit_request = 1;
@@ -256,6 +314,30 @@ const SheetRow SHEETS[] = {
 };
 }  // namespace
 
+namespace {
+constexpr int FIXED_SHEETS = sizeof SHEETS / sizeof SHEETS[0];
+constexpr int MAP_VARIANTS = 9;
+
+// The name of the national map's colour variant v.
+void map_sheet_name(int v, char* out, size_t size) { std::snprintf(out, size, "zMap\\kuni_z%02d", v); }
+}  // namespace
+
+void sheets_load_begin() {
+    prefetch_drop();
+    for (int i = 0; i < FIXED_SHEETS + MAP_VARIANTS && i < PREFETCH_MAX; ++i) {
+        char name[32];
+        if (i < FIXED_SHEETS) std::snprintf(name, sizeof name, "%s", SHEETS[i].name);
+        else map_sheet_name(i - FIXED_SHEETS, name, sizeof name);
+        sheet_path(name, g_prefetch[i].path, sizeof g_prefetch[i].path);
+        g_prefetch[i].surface = nullptr;
+        g_prefetch_count = i + 1;
+    }
+    int count = g_prefetch_count;
+    g_prefetcher.thread = std::thread([count] {
+        for (int i = 0; i < count; ++i) g_prefetch[i].surface = sheet_decode(g_prefetch[i].path);
+    });
+}
+
 void zen_map_load() {
     if (!file_read_all("zen.bin", zen_map, sizeof zen_map)) {
         // Without it no national-map pixel belongs to a province; the game can still go on.
@@ -264,7 +346,8 @@ void zen_map_load() {
     }
 }
 
-bool sheets_load_all() {
+namespace {
+bool sheets_load_fixed() {
     sprites_reset();
     for (const SheetRow& r : SHEETS) {
         int slot = sheet_load(r.name, r.first, r.width, r.height, 0, r.columns, r.rows, r.opaque, 0, 0);
@@ -272,9 +355,9 @@ bool sheets_load_all() {
         if (r.key != KEY_WHITE) sheet_set_key(slot, r.key);
     }
     zen_map_load();
-    for (int v = 0; v < 9; ++v) {
+    for (int v = 0; v < MAP_VARIANTS; ++v) {
         char name[32];
-        std::snprintf(name, sizeof name, "zMap\\kuni_z%02d", v);
+        map_sheet_name(v, name, sizeof name);
         for (int p = 0; p < PIECE_COUNT; ++p) {
             const ProvincePiece& t = piece_table[p];
             int slot = sheet_load(p == 0 ? name : "", 877 + 67 * v + p, t.w, t.h, 0, 1, 1, 0, t.sx, t.sy);
@@ -283,6 +366,13 @@ bool sheets_load_all() {
         }
     }
     return true;
+}
+}  // namespace
+
+bool sheets_load_all() {
+    bool ok = sheets_load_fixed();
+    prefetch_drop();
+    return ok;
 }
 
 void sprites_rebind() {

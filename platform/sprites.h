@@ -59,6 +59,9 @@ int sheet_load(const char* name, int first, int width, int height, int gap, int 
                int rows, int opaque, int x0, int y0);
 void sheet_set_key(int slot, uint32_t rgb);
 bool sheets_load_all();
+// Starts reading the fixed sheets' files on a thread of their own (start-up, once the program
+// directory is known); sheets_load_all then takes what it decoded instead of reading again.
+void sheets_load_begin();
 void sheets_release();
 void sprites_reset();        // all definitions undefined, slots empty, counter 0
 void sprites_rebind();

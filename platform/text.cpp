@@ -77,21 +77,26 @@ struct Wanted {
     uint16_t code;   // Shift-JIS: one byte b, or (b0 << 8) | b1
     uint16_t cp;
 };
-Wanted g_wanted[MAX_GLYPHS];
-int g_wanted_count = 0;
-
-// The bitmap font's glyphs for the wanted code points, read from the file as it streams past.
-// Start-up only; a quarter of a megabyte instead of the whole 3.8 MB file in memory.
-uint16_t g_cp_slot[65536];          // 0: not wanted, else 1 + index into the two below
-uint16_t g_hex_rows[MAX_GLYPHS][16];
-uint8_t g_hex_width[MAX_GLYPHS];    // 0 (not in the file), 8 or 16
+// What only the build needs, on the heap for its duration: kept in static tables it stayed
+// resident for the whole game (0.6 MB).
+struct Build {
+    Wanted wanted[MAX_GLYPHS];
+    int wanted_count;
+    // The bitmap font's glyphs for the wanted code points, read from the file as it streams
+    // past: a quarter of a megabyte instead of the whole 3.8 MB file in memory.
+    uint16_t cp_slot[65536];          // 0: not wanted, else 1 + index into the two below
+    uint16_t hex_rows[MAX_GLYPHS][16];
+    uint8_t hex_width[MAX_GLYPHS];    // 0 (not in the file), 8 or 16
+    char chunk[1 << 16];              // the file streams through it
+};
+Build* g_b;   // during load_fonts
 
 void want(unsigned code, unsigned cp, int* slots) {
-    if (g_wanted_count >= MAX_GLYPHS || cp >= 65536) return;
-    g_wanted[g_wanted_count++] = {(uint16_t)code, (uint16_t)cp};
-    if (!g_cp_slot[cp] && *slots < MAX_GLYPHS) {
-        g_hex_width[*slots] = 0;
-        g_cp_slot[cp] = (uint16_t)++*slots;
+    if (g_b->wanted_count >= MAX_GLYPHS || cp >= 65536) return;
+    g_b->wanted[g_b->wanted_count++] = {(uint16_t)code, (uint16_t)cp};
+    if (!g_b->cp_slot[cp] && *slots < MAX_GLYPHS) {
+        g_b->hex_width[*slots] = 0;
+        g_b->cp_slot[cp] = (uint16_t)++*slots;
     }
 }
 
@@ -100,18 +105,19 @@ void take_line(const char* p, const char* nl) {
     unsigned cp = 0;
     const char* q = p;
     while (q < nl && hex_digit(*q) >= 0) cp = (cp << 4) | (unsigned)hex_digit(*q++);
-    if (q >= nl || *q != ':' || cp >= 65536 || !g_cp_slot[cp]) return;
-    int slot = g_cp_slot[cp] - 1;
-    g_hex_width[slot] = (uint8_t)hex_glyph(q + 1, nl, g_hex_rows[slot]);
+    if (q >= nl || *q != ':' || cp >= 65536 || !g_b->cp_slot[cp]) return;
+    int slot = g_b->cp_slot[cp] - 1;
+    g_b->hex_width[slot] = (uint8_t)hex_glyph(q + 1, nl, g_b->hex_rows[slot]);
 }
 
 // Streams the file through a small buffer; false when it cannot be read at all.
 bool read_bitmap_font() {
-    static char chunk[1 << 16];
+    char* chunk = g_b->chunk;
+    constexpr size_t chunk_size = sizeof g_b->chunk;
     long offset = 0;
     size_t kept = 0;   // an unfinished line carried to the front of the buffer
     for (;;) {
-        long n = bk::file_read_at(BITMAP_FONT, offset, chunk + kept, sizeof chunk - kept);
+        long n = bk::file_read_at(BITMAP_FONT, offset, chunk + kept, chunk_size - kept);
         if (n < 0) return false;
         offset += n;
         const char* end = chunk + kept + n;
@@ -128,13 +134,24 @@ bool read_bitmap_font() {
             return offset > 0;
         }
         // A line longer than the whole buffer is no glyph line: drop it.
-        if (kept == sizeof chunk) kept = 0;
+        if (kept == chunk_size) kept = 0;
         std::memmove(chunk, p, kept);
     }
 }
 
+bool build_fonts();
+
 bool load_fonts() {
     if (bk::file_size(BITMAP_FONT) <= 0) return false;
+    std::unique_ptr<Build> build(new (std::nothrow) Build());
+    if (!build) return false;
+    g_b = build.get();
+    bool ok = build_fonts();
+    g_b = nullptr;
+    return ok;
+}
+
+bool build_fonts() {
     int slots = 0;
     for (unsigned b = 0x20; b < 0x100; ++b) {
         if (b == 0x7F || is_lead((unsigned char)b) || b == 0x80 || b == 0xA0 || b >= 0xFD) continue;
@@ -142,7 +159,7 @@ bool load_fonts() {
         int len = 0;
         want(b, bk::cp932_char_to_ucs(s, &len), &slots);
     }
-    int singles = g_wanted_count;
+    int singles = g_b->wanted_count;
     for (unsigned b0 = 0x81; b0 <= 0xFC; ++b0) {
         if (!is_lead((unsigned char)b0)) continue;
         for (unsigned b1 = 0x40; b1 <= 0xFC; ++b1) {
@@ -160,11 +177,11 @@ bool load_fonts() {
     if (!symbols) std::fprintf(stderr, "font: cannot open %s; symbols drawn from the bitmap font\n", SYMBOL_FONT);
 
     uint16_t rows[16];
-    for (int i = 0; i < g_wanted_count; ++i) {
-        const Wanted& wd = g_wanted[i];
-        int slot = g_cp_slot[wd.cp] - 1;
-        int w = slot >= 0 ? g_hex_width[slot] : 0;
-        if (w) std::memcpy(rows, g_hex_rows[slot], sizeof rows);
+    for (int i = 0; i < g_b->wanted_count; ++i) {
+        const Wanted& wd = g_b->wanted[i];
+        int slot = g_b->cp_slot[wd.cp] - 1;
+        int w = slot >= 0 ? g_b->hex_width[slot] : 0;
+        if (w) std::memcpy(rows, g_b->hex_rows[slot], sizeof rows);
         if (i < singles) {
             if (w == 8) store(wd.code, rows);
         } else if (w == 16) {

@@ -1,6 +1,7 @@
 #include "runtime/main_loop.h"
 
 #include "campaign/root_flow.h"
+#include "platform/backend/bk_audio.h"
 #include "platform/backend/bk_file.h"
 #include "platform/backend/bk_image.h"
 #include "platform/backend/bk_memory.h"
@@ -147,7 +148,9 @@ void handle(const bk::Event& ev) {
         if (paused && active && (!surfaces_lost() || surfaces_restore())) unpause_game();
         break;
     case bk::EV_EXPOSE:
-        if (!paused) {
+        // Before the first frame the page holds nothing yet: the frame presents it anyway,
+        // and an empty picture first would only delay the title by a present.
+        if (!paused && frame_count() > 0) {
             screen_changed_set();
             present();
         }
@@ -183,17 +186,15 @@ void message_loop() {
             if (paused) unpause_game();
         }
         if (g_headless) tick_callback();  // the virtual clock: one tick per pass, at once
+        else bk::timer_poll();
         if (restoring == 0) frame_tick();
         if (quit_request || g_run_over) break;
-        // Asleep until the frame timer's tick, the audio thread's notice or an event wakes
-        // the loop (tick_and_wake): a waiting game costs nothing between frames.
-        if (!g_headless && !tick_pending.load()) bk::event_wait(kTickMs * 4);
+        if (g_headless) continue;
+        // Asleep until the next tick is due, or an event or the audio thread's notice wakes
+        // the loop: a waiting game costs nothing between frames.
+        int wait = bk::timer_poll();
+        if (!tick_pending.load()) bk::event_wait(wait < 0 ? kTickMs : wait);
     }
-}
-
-void tick_and_wake() {
-    tick_callback();
-    bk::event_wake();
 }
 
 // The window's icon, drawn by the art generator; none when the file is missing.
@@ -360,6 +361,12 @@ int game_run(int argc, char** argv) {
     // 3. The opening, waited for; its absence or failure is of no concern.
     if (!harness.no_opening && (!g_headless || harness.opening)) bk::run_and_wait(program_path("vlt_op.bin"));
 
+    // The sprite sheets, the font tables and the soundfont are read on threads of their own;
+    // started here they are ready while the window's renderer comes up instead of after it.
+    sheets_load_begin();
+    text_load_begin();
+    bk::synth_load_begin();
+
     // 4-7. Screen mode and window.
     full_screen = vlt_ini_read() != 0;
     if (!bk::video_init(g_headless) || !bk::window_open(kWindowTitle, full_screen != 0)) {
@@ -374,7 +381,6 @@ int game_run(int argc, char** argv) {
 
     // 8. Sound effects, display, input, sprite sheets.
     step_hook_dc_release = dc_release;
-    text_load_begin();
     if (!bring_up_display()) {
         std::fprintf(stderr, "kivra_vlt: the display or the sprite sheets could not be set up\n");
         if (sheet_missing) sheet_failure_box();
@@ -385,7 +391,7 @@ int game_run(int argc, char** argv) {
     bk::memory_give_back();
 
     // 9. The frame timer (the headless clock is virtual).
-    if (!g_headless && !bk::timer_start(kTickMs, tick_and_wake)) {
+    if (!g_headless && !bk::timer_start(kTickMs, tick_callback)) {
         std::fprintf(stderr, "kivra_vlt: the frame timer could not be started\n");
         shut_down();
         return 0;

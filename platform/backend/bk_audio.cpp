@@ -14,7 +14,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <thread>
 
 namespace bk {
@@ -70,6 +73,9 @@ bool g_loop = false;
 bool g_ended = false;        // the current piece reached its end (no loop)
 bool g_seek_pending = false; // a jump back to the start has not taken effect yet
 int g_loops = 0;
+// The piece's length in ticks, once the player has read the file (0 before). The library
+// walks every event of every track to answer it, and the mixer asks 689 times a second.
+int g_total_ticks = 0;
 std::atomic<bool> g_end_flag{false};
 
 // The soundfont loads on a thread of its own from the moment the device opens, so the first
@@ -123,7 +129,8 @@ void silence_fluid_logs() {
 // comes a couple of seconds after the last event, so the tick count decides.
 void check_piece_end() {
     if (!g_player || g_ended) return;
-    int total = fluid_player_get_total_ticks(g_player);
+    if (g_total_ticks <= 0) g_total_ticks = fluid_player_get_total_ticks(g_player);
+    int total = g_total_ticks;
     int cur = fluid_player_get_current_tick(g_player);
     bool at_end = total > 0 && cur >= total;
     if (fluid_player_get_status(g_player) == FLUID_PLAYER_DONE) at_end = true;
@@ -174,11 +181,17 @@ AudioOpen audio_open(bool headless) {
     want.callback = device_callback;
     // No allowed changes: SDL converts to the hardware, so our callback always sees
     // the mixer format.
-    g_dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (!g_dev) {
+    SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (!dev) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         g_subsystem = false;
         return AUDIO_FAILED;
+    }
+    {
+        // The soundfont loader may be running already (started before the window): it hands
+        // over the synthesiser under the device lock only if it sees the device.
+        std::lock_guard<std::mutex> loading(g_load_mutex);
+        g_dev = dev;
     }
     synth_load_begin();
     SDL_PauseAudioDevice(g_dev, 0);
@@ -399,11 +412,15 @@ bool player_start(const char* path_utf8, bool loop) {
     g_ended = false;
     g_seek_pending = false;
     g_loops = 0;
+    g_total_ticks = 0;
     g_end_flag.store(false);
     return true;
 }
 
 void loader_main(const char* font) {
+    // The music can wait a moment, the first picture cannot: on a busy machine the loader
+    // yields to the window's start, on an idle one it still runs beside it.
+    setpriority(PRIO_PROCESS, (id_t)syscall(SYS_gettid), 10);
     fluid_settings_t* settings = nullptr;
     fluid_synth_t* synth = nullptr;
     bool built = synth_build(font, &settings, &synth);
@@ -490,6 +507,7 @@ void synth_stop() {
     g_ended = false;
     g_seek_pending = false;
     g_loops = 0;
+    g_total_ticks = 0;
     g_end_flag.store(false);
 }
 

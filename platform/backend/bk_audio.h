@@ -46,8 +46,9 @@ int effect_frames(int slot);
 // False (with one line on stderr, the first time) when there is none. Waits for a load that
 // synth_load_begin started.
 bool synth_open();
-// Start loading the soundfont on a thread of its own (audio_open does); a piece played before
-// it is in starts the moment it is.
+// Start loading the soundfont on a thread of its own (audio_open does, and the start-up
+// earlier, beside the window's creation); a piece played before it is in starts the moment
+// it is.
 void synth_load_begin();
 void synth_close();
 // Start the piece in path from its beginning, replacing what plays. With loop, the audio

@@ -2,29 +2,43 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 
 namespace bk {
 namespace {
 
-// Load a BMP and convert it to 32-bit XRGB; nullptr on failure. The caller frees it.
+// Load a BMP as the file stores it; nullptr on failure. The caller frees it.
 // No sheet or picture of the game comes near this (the largest is a few million pixels).
 constexpr long kMaxPixels = 1L << 24;
 
-SDL_Surface* load_xrgb(const char* path) {
+SDL_Surface* load_raw(const char* path) {
     if (!path || !path[0]) return nullptr;
     // A damaged header may declare a picture of gigabytes, which the decoder allocates before
     // it finds the data short: such a file is refused from its header.
     int w, h;
     if (!image_size(path, &w, &h) || (long)w * h > kMaxPixels) return nullptr;
     SDL_Surface* raw = SDL_LoadBMP(path);
-    if (!raw) return nullptr;
-    SDL_Surface* conv = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGB888, 0);
-    SDL_FreeSurface(raw);
-    return conv;
+    if (raw) {
+        // A plain copy: a file's alpha channel or colour key must not blend or drop pixels.
+        SDL_SetSurfaceBlendMode(raw, SDL_BLENDMODE_NONE);
+        SDL_SetColorKey(raw, SDL_FALSE, 0);
+    }
+    return raw;
 }
 
-const uint32_t* row_of(SDL_Surface* s, int y) {
-    return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + (long)y * s->pitch);
+// The file's pixels converted straight into the caller's 32-bit buffer (w x h, pitch w) at
+// (x, y), clipped to it: no converted copy of the whole picture is made on the way, which
+// cost start-up a pass and a picture-sized allocation per sheet.
+bool convert_into(SDL_Surface* raw, uint32_t* out, int w, int h, int x, int y, int src_w, int src_h) {
+    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(out, w, h, 32, w * 4, SDL_PIXELFORMAT_RGB888);
+    if (!view) return false;
+    SDL_Rect from{0, 0, src_w, src_h};
+    SDL_Rect to{x, y, src_w, src_h};
+    // The format has no alpha: SDL writes the unused top byte as zero, as the pages want it.
+    bool ok = SDL_BlitSurface(raw, &from, view, &to) == 0;
+    SDL_FreeSurface(view);
+    return ok;
 }
 
 }  // namespace
@@ -59,21 +73,16 @@ bool image_size(const char* path_utf8, int* w, int* h) {
 }
 
 bool image_load_into(const char* path_utf8, uint32_t* (*dest)(int w, int h, void* ctx), void* ctx, int* w, int* h) {
-    SDL_Surface* s = load_xrgb(path_utf8);
+    SDL_Surface* s = load_raw(path_utf8);
     if (!s) return false;
     uint32_t* out = dest(s->w, s->h, ctx);
-    if (out) {
-        SDL_LockSurface(s);
-        for (int y = 0; y < s->h; ++y) {
-            const uint32_t* src = row_of(s, y);
-            for (int x = 0; x < s->w; ++x) out[(long)y * s->w + x] = src[x] & 0xFFFFFF;
-        }
-        SDL_UnlockSurface(s);
+    bool ok = out && convert_into(s, out, s->w, s->h, 0, 0, s->w, s->h);
+    if (ok) {
         *w = s->w;
         *h = s->h;
     }
     SDL_FreeSurface(s);
-    return out != nullptr;
+    return ok;
 }
 
 bool image_load(const char* path_utf8, uint32_t* out, long max_pixels, int* w, int* h) {
@@ -91,24 +100,11 @@ bool image_load(const char* path_utf8, uint32_t* out, long max_pixels, int* w, i
 
 bool image_blit(const char* path_utf8, uint32_t* dst, int dst_w, int dst_h, int x, int y,
                 int src_w, int src_h) {
-    SDL_Surface* s = load_xrgb(path_utf8);
+    SDL_Surface* s = load_raw(path_utf8);
     if (!s) return false;
-    if (src_w > s->w) src_w = s->w;
-    if (src_h > s->h) src_h = s->h;
-    SDL_LockSurface(s);
-    for (int sy = 0; sy < src_h; ++sy) {
-        int dy = y + sy;
-        if (dy < 0 || dy >= dst_h) continue;
-        const uint32_t* src = row_of(s, sy);
-        uint32_t* d = dst + (long)dy * dst_w;
-        for (int sx = 0; sx < src_w; ++sx) {
-            int dx = x + sx;
-            if (dx >= 0 && dx < dst_w) d[dx] = src[sx] & 0xFFFFFF;
-        }
-    }
-    SDL_UnlockSurface(s);
+    bool ok = convert_into(s, dst, dst_w, dst_h, x, y, std::min(src_w, s->w), std::min(src_h, s->h));
     SDL_FreeSurface(s);
-    return true;
+    return ok;
 }
 
 bool image_write_bmp(const char* path_utf8, const uint32_t* px, int w, int h) {

@@ -10,7 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -24,8 +24,9 @@ extern char** environ;
 namespace bk {
 namespace {
 
-std::thread g_timer;
-std::atomic<bool> g_timer_run;
+void (*g_timer_cb)();
+std::chrono::steady_clock::duration g_timer_period;
+std::chrono::steady_clock::time_point g_timer_next;
 
 int g_lock_fd = -1;
 int g_listen_fd = -1;
@@ -68,29 +69,28 @@ bool ask_other_to_raise(const char* dir) {
 }  // namespace
 
 bool timer_start(int period_ms, void (*cb)()) {
-    if (g_timer.joinable() || period_ms <= 0 || !cb) return false;
-    g_timer_run = true;
-    g_timer = std::thread([period_ms, cb] {
-        using clock = std::chrono::steady_clock;
-        const auto period = std::chrono::milliseconds(period_ms);
-        auto next = clock::now() + period;
-        while (g_timer_run.load()) {
-            std::this_thread::sleep_until(next);
-            if (!g_timer_run.load()) break;
-            cb();
-            next += period;
-            auto now = clock::now();
-            if (next < now) next = now + period;  // a stall merges ticks, it does not replay them
-        }
-    });
+    if (g_timer_cb || period_ms <= 0 || !cb) return false;
+    g_timer_cb = cb;
+    g_timer_period = std::chrono::milliseconds(period_ms);
+    // The first tick at once: the first picture waits for nothing.
+    g_timer_next = std::chrono::steady_clock::now();
     return true;
 }
 
-void timer_stop() {
-    if (!g_timer.joinable()) return;
-    g_timer_run = false;
-    g_timer.join();
+int timer_poll() {
+    if (!g_timer_cb) return -1;
+    auto now = std::chrono::steady_clock::now();
+    if (now >= g_timer_next) {
+        g_timer_cb();
+        g_timer_next += g_timer_period;
+        if (g_timer_next <= now) g_timer_next = now + g_timer_period;  // a stall merges ticks
+    }
+    // Rounded up: waking before the tick would only poll again.
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(g_timer_next - now).count();
+    return (int)std::max<long long>(left, 0);
 }
+
+void timer_stop() { g_timer_cb = nullptr; }
 
 void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -140,6 +140,10 @@ InstanceResult instance_acquire(const char* dir) {
 
 bool instance_raise_requested() {
     if (g_listen_fd < 0) return false;
+    // A look first: accept4 makes and drops a whole socket even when nobody is waiting, and
+    // the loop asks at every pass.
+    pollfd waiting{g_listen_fd, POLLIN, 0};
+    if (::poll(&waiting, 1, 0) <= 0) return false;
     int c = ::accept4(g_listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
     if (c < 0) return false;
     bool ok = false;

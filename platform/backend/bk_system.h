@@ -1,4 +1,4 @@
-// Process services: the frame timer thread, sleeping, the single-instance lock and
+// Process services: the frame timer, sleeping, the single-instance lock and
 // starting another program and waiting for it.
 #pragma once
 #include <cstddef>
@@ -6,9 +6,14 @@
 
 namespace bk {
 
-// A periodic timer on its own thread: calls cb every period_ms (at a steady pace, ticks
-// are not caught up after a stall). One timer at a time; false when it cannot start.
+// A periodic timer kept by the main loop: timer_poll calls cb at once after the start,
+// then once each time a period has passed (at a steady pace; ticks are not caught up after a stall) and answers the
+// milliseconds until the next one, for the loop to sleep that long (-1: no timer). No
+// thread of its own: a tick handed over from a timer thread had to wake the sleeping loop
+// through the window system, a round trip to the display server every frame. One timer at
+// a time; false when one runs already.
 bool timer_start(int period_ms, void (*cb)());
+int timer_poll();
 void timer_stop();
 
 void sleep_ms(int ms);

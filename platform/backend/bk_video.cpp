@@ -137,12 +137,13 @@ bool window_open(const char* title, bool full) {
     g_full = full;
     g_system_pointer = true;
     SDL_ShowCursor(SDL_ENABLE);
+    // Shown once its renderer is made: making a GL renderer replaces the window by one of
+    // another visual, and a window shown before it would vanish under whoever looked it up.
+    // No black frame is presented first: that cost the start a whole present of the software
+    // renderer, and the title follows within a frame.
     SDL_ShowWindow(g_window);
     SDL_RaiseWindow(g_window);
     layout();
-    SDL_SetRenderDrawColor(g_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(g_renderer);
-    SDL_RenderPresent(g_renderer);
     return true;
 }
 

@@ -51,8 +51,9 @@ bool video_active();
 bool event_poll(Event* ev);
 void event_wait(int ms);
 void event_push_user(int value);
-// Ends an event_wait early without an event of its own (thread-safe: the frame timer's tick).
-void event_wake();  // thread-safe: e.g. the audio thread's "piece ended"
+// Ends an event_wait early without an event of its own; thread-safe, e.g. the audio thread's
+// "piece ended".
+void event_wake();
 bool pointer_get(int* x, int* y);  // play-area pixels; false when the pointer is not over it
 void pointer_warp(int x, int y);
 bool shift_is_down();

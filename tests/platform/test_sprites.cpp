@@ -224,6 +224,36 @@ TEST_F(Sprites, AllFixedSheetsLoadInTheirOrder) {
     EXPECT_EQ(zen_map[1], 255);
 }
 
+// The sheets read ahead at start-up are the sheets loaded: each in its slot, and only from the
+// program directory the load is for (a read-ahead made for another directory is not taken).
+TEST_F(Sprites, SheetsReadAheadAreTheOnesOfTheDirectoryLoaded) {
+    fixture::full_sheet_set(dir);
+    std::string other = fixture::temp_dir("sprites_other");
+    fixture::full_sheet_set(other);
+    fixture::bmp(other, "BMP/icon_chr.bmp", 512, 192, [](int, int) { return 0x0000AAu; });
+    struct Case {
+        const char* read_ahead_in;
+        uint32_t icon;   // cell 17 of icon_chr as loaded
+    };
+    const Case cases[] = {{"here", fixture::cell_colour(17)}, {"other", fixture::cell_colour(17)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.read_ahead_in);
+        program_dir_set(std::string(c.read_ahead_in)[0] == 'h' ? dir.c_str() : other.c_str());
+        sheets_load_begin();
+        program_dir_set(dir.c_str());
+        ASSERT_TRUE(sheets_load_all());
+        EXPECT_EQ(bitmap_slot_count, 23);
+        fixture::fill_pages([](int, int) { return BG; });
+        sprite_set(0, 519 + 17, 300, 300);
+        sprite_draw(0);
+        EXPECT_EQ(px(301, 301), c.icon);
+        // A national-map piece of the last variant comes from the last variant's sheet.
+        EXPECT_EQ(sprite_defs[877 + 67 * 8].slot, 22);
+        EXPECT_EQ(sprite_defs[877 + 67 * 8].surface->px[1], 0x100000u * 9 + 0x20);
+    }
+    std::filesystem::remove_all(other);
+}
+
 TEST_F(Sprites, SurfaceLossBringsBackPagesAndSheets) {
     fixture::full_sheet_set(dir);
     ASSERT_TRUE(sheets_load_all());

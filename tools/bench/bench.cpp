@@ -5,6 +5,11 @@
 // start-up to the first presented title against the floor's first present, and the headless
 // start; (d) peak memory; (e) allocations per frame of play (the in-process counting test).
 // Each process is timed from outside: wall clock, /proc processor time, wait4's peak memory.
+// The windowed game runs in a scratch program directory over the data, where a slot at the
+// player's command turn is prepared first: the user's game folder is never written.
+#include "tests/soak/soak_dir.h"
+
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -27,22 +32,52 @@ using Clock = std::chrono::steady_clock;
 
 double since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
-// Processor seconds (all threads, user and system) of a running process.
-double cpu_of(pid_t pid) {
-    char path[64], buf[1024];
-    std::snprintf(path, sizeof path, "/proc/%d/stat", (int)pid);
+const char kSeason[] = " \xe3\x81\xab\xe3\x81\xaa\xe3\x82\x8a\xe3\x81\xbe\xe3\x81\x97\xe3\x81\x9f";       // " になりました"
+const char kBattlePhase[] = "\xe3\x80\x90\xe5\x90\x88\xe6\x88\xa6\xe3\x80\x91";                             // "【合戦】"
+const char kPhaseMark[] = "\xe3\x80\x90";                                                                  // "【"
+const char kPresentMark[] = "kivra-bench: first present";   // present_mark.cpp
+
+// Processor seconds (user and system) from a /proc stat file; the name in brackets to name.
+double stat_cpu(const char* path, std::string* name = nullptr) {
+    char buf[1024];
     int fd = open(path, O_RDONLY);
     if (fd < 0) return 0;
     ssize_t n = read(fd, buf, sizeof buf - 1);
     close(fd);
     if (n <= 0) return 0;
     buf[n] = 0;
+    const char* open_bracket = std::strchr(buf, '(');
     const char* p = std::strrchr(buf, ')');
-    if (!p) return 0;
+    if (!p || !open_bracket) return 0;
+    if (name) name->assign(open_bracket + 1, p);
     unsigned long ut = 0, st = 0;
     // Fields after the name: state(3) ... utime(14) stime(15).
     std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &ut, &st);
     return (double)(ut + st) / (double)sysconf(_SC_CLK_TCK);
+}
+
+// Processor seconds of a running process, all threads; *audio gets the share of SDL's audio
+// threads (the music's synthesis and the effects' mixing), which the floor does not have.
+double cpu_of(pid_t pid, double* audio = nullptr) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", (int)pid);
+    double all = stat_cpu(path);
+    if (audio) {
+        *audio = 0;
+        std::snprintf(path, sizeof path, "/proc/%d/task", (int)pid);
+        if (DIR* d = opendir(path)) {
+            while (dirent* e = readdir(d)) {
+                if (e->d_name[0] == '.') continue;
+                char task[320];
+                std::snprintf(task, sizeof task, "/proc/%d/task/%.200s/stat", (int)pid, e->d_name);
+                std::string name;
+                double c = stat_cpu(task, &name);
+                if (name.rfind("SDLAudio", 0) == 0) *audio += c;
+            }
+            closedir(d);
+        }
+    }
+    return all;
 }
 
 struct Result {
@@ -54,7 +89,9 @@ struct Result {
 
 // Runs argv with stdout read line by line; `watch` is called with each line and every 20 ms
 // with an empty one, and answers false to end the run (SIGTERM: the game's session-end quit).
-Result run(const std::vector<std::string>& args, const std::function<bool(const std::string&, pid_t)>& watch = {}) {
+// preload: a library preloaded into the program (LD_PRELOAD).
+Result run(const std::vector<std::string>& args, const std::function<bool(const std::string&, pid_t)>& watch = {},
+           const std::string& preload = "") {
     Result r;
     int out[2];
     if (pipe(out) != 0) return r;
@@ -68,6 +105,7 @@ Result run(const std::vector<std::string>& args, const std::function<bool(const 
         dup2(out[1], 1);
         int null = open("/dev/null", O_WRONLY);
         if (null >= 0) dup2(null, 2);
+        if (!preload.empty()) setenv("LD_PRELOAD", preload.c_str(), 1);
         close(out[0]);
         close(out[1]);
         execv(argv[0], argv.data());
@@ -123,29 +161,88 @@ double median(std::vector<double> v) {
 // after the start (start-up done) and `span` seconds later.
 struct Steady {
     double ms_per_frame = 0;
+    double audio_ms = 0;    // of which the audio threads
     long rss_kb = 0;
+};
+
+// The processor time between two samples of a running process, per 30 ms frame.
+struct Span {
+    double c0 = -1, a0 = 0, t0 = 0;
+    void begin(pid_t pid, double t) {
+        c0 = cpu_of(pid, &a0);
+        t0 = t;
+    }
+    bool begun() const { return c0 >= 0; }
+    void end(pid_t pid, double t, Steady* out) const {
+        if (t <= t0) return;
+        double a1 = 0, c1 = cpu_of(pid, &a1);
+        double frames = (t - t0) / 0.030;
+        out->ms_per_frame = (c1 - c0) * 1000.0 / frames;
+        out->audio_ms = (a1 - a0) * 1000.0 / frames;
+    }
 };
 
 Steady steady(std::vector<std::string> args, double settle, double span) {
     auto start = Clock::now();
-    double c0 = -1, t0 = 0, ms = 0;
+    Span s;
+    Steady out;
     Result r = run(args, [&](const std::string&, pid_t pid) {
         double t = since(start);
-        if (c0 < 0 && t >= settle) {
-            c0 = cpu_of(pid);
-            t0 = t;
-        } else if (c0 >= 0 && t >= t0 + span) {
-            ms = (cpu_of(pid) - c0) * 1000.0 / ((t - t0) / 0.030);
+        if (!s.begun() && t >= settle) {
+            s.begin(pid, t);
+        } else if (s.begun() && t >= s.t0 + span) {
+            s.end(pid, t, &out);
             return false;
         }
         return true;
     });
-    return {ms, r.rss_kb};
+    out.rss_kb = r.rss_kb;
+    return out;
 }
 
-const char kSeason[] = " \xe3\x81\xab\xe3\x81\xaa\xe3\x82\x8a\xe3\x81\xbe\xe3\x81\x97\xe3\x81\x9f";       // " になりました"
-const char kBattlePhase[] = "\xe3\x80\x90\xe5\x90\x88\xe6\x88\xa6\xe3\x80\x91";                             // "【合戦】"
-const char kPhaseMark[] = "\xe3\x80\x90";                                                                  // "【"
+// A battle phase as it is watched: from its first line to the phase after it (at most ten
+// seconds); the run is given up after two minutes without one.
+Steady battle(const std::vector<std::string>& args) {
+    auto start = Clock::now();
+    Span s;
+    Steady out;
+    run(args, [&](const std::string& l, pid_t pid) {
+        double t = since(start);
+        if (!s.begun()) {
+            if (l.find(kBattlePhase) != std::string::npos) s.begin(pid, t);
+            return t < 120;
+        }
+        bool end = (!l.empty() && l.find(kPhaseMark) != std::string::npos) || t >= s.t0 + 10;
+        if (!end) return true;
+        s.end(pid, t, &out);
+        return false;
+    });
+    return out;
+}
+
+// Wall milliseconds to the first present (the preloaded marker's line) and to the end.
+struct Start {
+    double present_ms = 0, out_ms = 0;
+};
+
+Start start_up(const std::vector<std::string>& args, const std::string& marker) {
+    auto start = Clock::now();
+    Start s;
+    Result r = run(args, [&](const std::string& l, pid_t) {
+        if (s.present_ms == 0 && l.find(kPresentMark) != std::string::npos) s.present_ms = since(start) * 1000;
+        return true;
+    }, marker);
+    s.out_ms = r.wall * 1000;
+    return s;
+}
+
+void row(const char* what, double value, const char* unit, double floor);
+
+// A frame figure with the audio threads' share beside it.
+void frame_row(const char* what, const Steady& s, double floor) {
+    row(what, s.ms_per_frame, "ms", floor);
+    row("  of which audio (music, effects)", s.audio_ms, "ms", floor);
+}
 
 void row(const char* what, double value, const char* unit, double floor) {
     if (floor > 0)
@@ -190,10 +287,19 @@ int main(int argc, char** argv) {
     row("battles per second", camp.wall > 0 ? battles / camp.wall : 0, "", 0);
     std::printf("  (%ld seasons, %ld battles)\n", seasons, battles);
 
+    // The scratch program directory and the prepared slot: the first season's command turn,
+    // with its battle phase next (auto-played headless).
+    std::string scratch = soak_scratch("kivra_bench");
+    bool slot = !scratch.empty() && soak_game_dir(dir, scratch) &&
+                run({game, "--dir", scratch, "--headless", "--no-opening", "--new-game", "0", "--autoplay-until", "1551",
+                     "--seed", seed, "--save-slot", "1"}).status == 0;
+    if (!slot) std::printf("(the slot for the national map and the battle could not be prepared in %s)\n", scratch.c_str());
+    const std::string& gdir = slot ? scratch : dir;
+
     // (c) Headless start-up: to the first frame and out.
     std::vector<double> hs;
     for (int i = 0; i < 5; ++i)
-        hs.push_back(run({game, "--dir", dir, "--headless", "--no-opening", "--frames", "1"}).wall * 1000);
+        hs.push_back(run({game, "--dir", gdir, "--headless", "--no-opening", "--frames", "1"}).wall * 1000);
 
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
         std::printf("(b)-(d) windowed figures skipped: no display (make bench runs them under Xvfb)\n");
@@ -203,49 +309,49 @@ int main(int argc, char** argv) {
         // (b) Processor time per frame in a steady stretch.
         std::printf("(b) processor time per 30 ms frame in a window (ms)\n");
         Steady fl = steady({floor_exe, "400"}, 2.0, 6.0);
-        Steady title = steady({game, "--dir", dir, "--no-opening", "--frames", "400"}, 2.0, 6.0);
-        Steady map = steady({game, "--dir", dir, "--no-opening", "--new-game", "0", "--frames", "400"}, 2.0, 6.0);
-        // The battle: auto-play with the shortest message pause, measured from the first
-        // battle phase to the phase after it (at most ten seconds).
-        auto start = Clock::now();
-        double c0 = -1, t0 = 0, battle_ms = 0;
-        Result br = run({game, "--dir", dir, "--no-opening", "--new-game", "0", "--autoplay-until", until, "--seed", seed,
-                         "--minimum-wait", "--log", "--frames", "20000"},
-                        [&](const std::string& l, pid_t pid) {
-                            double t = since(start);
-                            if (c0 < 0) {
-                                if (l.find(kBattlePhase) != std::string::npos) {
-                                    c0 = cpu_of(pid);
-                                    t0 = t;
-                                }
-                                return t < 120;
-                            }
-                            bool end = (!l.empty() && l.find(kPhaseMark) != std::string::npos) || t >= t0 + 10;
-                            if (!end) return true;
-                            if (t > t0) battle_ms = (cpu_of(pid) - c0) * 1000.0 / ((t - t0) / 0.030);
-                            return false;
-                        });
-        (void)br;
-        row("idle title", title.ms_per_frame, "ms", fl.ms_per_frame);
-        row("idle national map", map.ms_per_frame, "ms", fl.ms_per_frame);
-        row("watched battle (auto-play)", battle_ms, "ms", fl.ms_per_frame);
+        Steady title = steady({game, "--dir", gdir, "--no-opening", "--frames", "400"}, 2.0, 6.0);
+        frame_row("idle title", title, fl.ms_per_frame);
+        Steady map;
+        if (slot) {
+            // The player's command turn, nothing moving: what a player sees while thinking.
+            map = steady({game, "--dir", gdir, "--no-opening", "--load-slot", "1", "--frames", "400"}, 2.0, 6.0);
+            frame_row("idle national map (the player's turn)", map, fl.ms_per_frame);
+            // The season's battle phase at the pace a player watches it.
+            Steady b = battle({game, "--dir", gdir, "--no-opening", "--load-slot", "1", "--autoplay-until", until,
+                               "--seed", seed, "--log", "--frames", "20000"});
+            frame_row("watched battle phase (auto-play)", b, fl.ms_per_frame);
+        }
+        // The same from a new game with the shortest message pause: a stress run.
+        Steady stress = battle({game, "--dir", gdir, "--no-opening", "--new-game", "0", "--autoplay-until", until,
+                                "--seed", seed, "--minimum-wait", "--log", "--frames", "20000"});
+        frame_row("battle phase, minimum wait (stress)", stress, fl.ms_per_frame);
 
-        // (c) Start-up: to the first presented title and out, against the floor's first
-        // present and out, in turn.
-        std::vector<double> gs, fs;
+        // (c) Start-up: to the first presented title, against the floor's first present, in
+        // turn; and to the end of those runs.
+        std::string exe = argv[0];
+        std::string marker = exe.substr(0, exe.rfind('/') + 1) + "present_mark.so";
+        if (access(marker.c_str(), R_OK) != 0) marker.clear();
+        std::vector<double> gp, fp, gs, fs;
         for (int i = 0; i < 5; ++i) {
-            gs.push_back(run({game, "--dir", dir, "--no-opening", "--frames", "1"}).wall * 1000);
-            fs.push_back(run({floor_exe, "1"}).wall * 1000);
+            Start g = start_up({game, "--dir", gdir, "--no-opening", "--frames", "1"}, marker);
+            Start f = start_up({floor_exe, "1"}, marker);
+            gp.push_back(g.present_ms);
+            fp.push_back(f.present_ms);
+            gs.push_back(g.out_ms);
+            fs.push_back(f.out_ms);
         }
         std::printf("(c) start-up (median of 5, ms)\n");
+        if (!marker.empty() && median(gp) > 0 && median(fp) > 0)
+            row("to the first presented title", median(gp), "ms", median(fp));
         row("to the first presented title and out", median(gs), "ms", median(fs));
         row("headless start to the first frame and out", median(hs), "ms", 0);
 
         std::printf("(d) peak memory (MB)\n");
         row("windowed (idle title)", title.rss_kb / 1024.0, "MB", fl.rss_kb / 1024.0);
-        row("windowed (national map)", map.rss_kb / 1024.0, "MB", fl.rss_kb / 1024.0);
+        if (slot) row("windowed (national map)", map.rss_kb / 1024.0, "MB", fl.rss_kb / 1024.0);
         row("headless (the campaign)", camp.rss_kb / 1024.0, "MB", 0);
     }
+    soak_remove(scratch);
 
     // (e) Allocations per frame: counted inside a process by the test program.
     if (!alloc_test.empty() && access(alloc_test.c_str(), X_OK) == 0) {
