@@ -12,13 +12,45 @@ namespace {
 // No sheet or picture of the game comes near this (the largest is a few million pixels).
 constexpr long kMaxPixels = 1L << 24;
 
+// The size from a BMP header at the stream's start; the stream is left where it was.
+// A header SDL would not read is answered here too.
+bool header_size(SDL_RWops* f, int* w, int* h) {
+    uint8_t head[26] = {};
+    size_t n = SDL_RWread(f, head, 1, sizeof head);
+    if (SDL_RWseek(f, 0, RW_SEEK_SET) != 0) return false;
+    auto le32 = [&](int at) { return (int32_t)(head[at] | head[at + 1] << 8 | head[at + 2] << 16 | (uint32_t)head[at + 3] << 24); };
+    if (n < 18 || head[0] != 'B' || head[1] != 'M') return false;
+    uint32_t info = (uint32_t)le32(14);
+    long bw, bh;
+    if (info == 12 && n >= 22) {   // the old OS/2 header: 16-bit sizes
+        bw = head[18] | head[19] << 8;
+        bh = head[20] | head[21] << 8;
+    } else if (info >= 40 && n >= 26) {
+        bw = le32(18);
+        bh = le32(22);
+        if (bh < 0) bh = -bh;   // stored top row first
+    } else {
+        return false;
+    }
+    if (bw <= 0 || bh <= 0 || bw > 65535 || bh > 65535) return false;
+    *w = (int)bw;
+    *h = (int)bh;
+    return true;
+}
+
 SDL_Surface* load_raw(const char* path) {
     if (!path || !path[0]) return nullptr;
+    SDL_RWops* f = SDL_RWFromFile(path, "rb");
+    if (!f) return nullptr;
     // A damaged header may declare a picture of gigabytes, which the decoder allocates before
-    // it finds the data short: such a file is refused from its header.
+    // it finds the data short: such a file is refused from its header, read from the same
+    // stream the decoder then reads (each file is opened once).
     int w, h;
-    if (!image_size(path, &w, &h) || (long)w * h > kMaxPixels) return nullptr;
-    SDL_Surface* raw = SDL_LoadBMP(path);
+    if (!header_size(f, &w, &h) || (long)w * h > kMaxPixels) {
+        SDL_RWclose(f);
+        return nullptr;
+    }
+    SDL_Surface* raw = SDL_LoadBMP_RW(f, 1);
     if (raw) {
         // A plain copy: a file's alpha channel or colour key must not blend or drop pixels.
         SDL_SetSurfaceBlendMode(raw, SDL_BLENDMODE_NONE);
@@ -44,32 +76,14 @@ bool convert_into(SDL_Surface* raw, uint32_t* out, int w, int h, int x, int y, i
 }  // namespace
 
 // The size from the file's header alone: a sheet is sized and then loaded, and decoding it
-// twice cost a sixth of the start-up. A header SDL would not read is answered here too.
+// twice cost a sixth of the start-up.
 bool image_size(const char* path_utf8, int* w, int* h) {
     if (!path_utf8 || !path_utf8[0]) return false;
     SDL_RWops* f = SDL_RWFromFile(path_utf8, "rb");
     if (!f) return false;
-    uint8_t head[26] = {};
-    size_t n = SDL_RWread(f, head, 1, sizeof head);
+    bool ok = header_size(f, w, h);
     SDL_RWclose(f);
-    auto le32 = [&](int at) { return (int32_t)(head[at] | head[at + 1] << 8 | head[at + 2] << 16 | (uint32_t)head[at + 3] << 24); };
-    if (n < 18 || head[0] != 'B' || head[1] != 'M') return false;
-    uint32_t info = (uint32_t)le32(14);
-    long bw, bh;
-    if (info == 12 && n >= 22) {   // the old OS/2 header: 16-bit sizes
-        bw = head[18] | head[19] << 8;
-        bh = head[20] | head[21] << 8;
-    } else if (info >= 40 && n >= 26) {
-        bw = le32(18);
-        bh = le32(22);
-        if (bh < 0) bh = -bh;   // stored top row first
-    } else {
-        return false;
-    }
-    if (bw <= 0 || bh <= 0 || bw > 65535 || bh > 65535) return false;
-    *w = (int)bw;
-    *h = (int)bh;
-    return true;
+    return ok;
 }
 
 bool image_load_into(const char* path_utf8, uint32_t* (*dest)(int w, int h, void* ctx), void* ctx, int* w, int* h) {
