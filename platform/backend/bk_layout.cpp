@@ -18,8 +18,7 @@ int floor_div(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 // it were never drawn, so today's screens scale the 640 x 400 picture alone (with the
 // developer's bar above it when there is one). Centred, that is where the old frame put it,
 // and a 1600 x 900 or 1280 x 800 screen gets twice the size.
-PlayLayout play_layout(int out_w, int out_h, bool full, int bar) {
-    (void)full;
+PlayLayout play_layout(int out_w, int out_h, int bar) {
     bar = std::clamp(bar, 0, kBarMax);
     int lh = kPlayH + bar;
     PlayLayout l;

@@ -13,7 +13,7 @@ struct PlayLayout {
 // The play area at the largest whole scale that fits the output, centred (a window's output
 // is made to fit it; full screen leaves bars around it). bar: rows of the developer menu bar
 // above the play area (0 none), shown at the same scale right above it.
-PlayLayout play_layout(int out_w, int out_h, bool full, int bar = 0);
+PlayLayout play_layout(int out_w, int out_h, int bar = 0);
 // Output pixel to play-area pixel; outside the play area the answer lies outside 0..639 /
 // 0..399 (negative to the left and above, never rounded onto the edge).
 void play_from_output(const PlayLayout& l, int ox, int oy, int* x, int* y);

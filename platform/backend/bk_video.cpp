@@ -34,7 +34,7 @@ bool g_system_pointer = true;
 void layout() {
     int ow = kPlayW, oh = kPlayH;
     if (g_renderer) SDL_GetRendererOutputSize(g_renderer, &ow, &oh);
-    g_layout = play_layout(ow, oh, g_full, g_bar_h);
+    g_layout = play_layout(ow, oh, g_bar_h);
 }
 
 void system_pointer_show(bool on) {

@@ -30,7 +30,7 @@ const Output kOutputs[] = {
 
 TEST(BkLayout, ScaleIsTheLargestWholeOneThatFitsAndThePictureIsCentred) {
     for (const Output& o : kOutputs) {
-        bk::PlayLayout l = bk::play_layout(o.w, o.h, o.full);
+        bk::PlayLayout l = bk::play_layout(o.w, o.h);
         EXPECT_EQ(l.scale, o.scale) << o.w << "x" << o.h;
         EXPECT_EQ(l.ox, o.ox) << o.w << "x" << o.h;
         EXPECT_EQ(l.oy, o.oy) << o.w << "x" << o.h;
@@ -43,7 +43,7 @@ TEST(BkLayout, ScaleIsTheLargestWholeOneThatFitsAndThePictureIsCentred) {
 
 TEST(BkLayout, EveryOutputPixelMapsToThePixelDrawnThereAndBarsLieOutside) {
     for (const Output& o : kOutputs) {
-        bk::PlayLayout l = bk::play_layout(o.w, o.h, o.full);
+        bk::PlayLayout l = bk::play_layout(o.w, o.h);
         int bad = 0;
         for (int oy = 0; oy < o.h; ++oy)
             for (int ox = 0; ox < o.w; ++ox) {
@@ -59,7 +59,7 @@ TEST(BkLayout, EveryOutputPixelMapsToThePixelDrawnThereAndBarsLieOutside) {
 }
 
 TEST(BkLayout, ThePixelJustLeftOrAboveThePictureIsNegativeNotZero) {
-    bk::PlayLayout l = bk::play_layout(1920, 1080, true);
+    bk::PlayLayout l = bk::play_layout(1920, 1080);
     int x, y;
     bk::play_from_output(l, l.ox - 1, l.oy - 1, &x, &y);
     EXPECT_EQ(x, -1);
@@ -71,7 +71,7 @@ TEST(BkLayout, ThePixelJustLeftOrAboveThePictureIsNegativeNotZero) {
 
 TEST(BkLayout, AWarpedPointerReadsBackTheSamePixel) {
     for (const Output& o : kOutputs) {
-        bk::PlayLayout l = bk::play_layout(o.w, o.h, o.full);
+        bk::PlayLayout l = bk::play_layout(o.w, o.h);
         for (int y = 0; y < 400; y += 3)
             for (int x = 0; x < 640; x += 7) {
                 int ox, oy, bx, by;
@@ -97,7 +97,7 @@ TEST(BkLayout, TheMenuBarLiesAboveThePlayAreaWhichKeepsItsCoordinates) {
                  {640, 480, true, 1, 0, 50}, {1920, 1080, true, 2, 320, 160}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
-        bk::PlayLayout l = bk::play_layout(c.w, c.h, c.full, 20);
+        bk::PlayLayout l = bk::play_layout(c.w, c.h, 20);
         EXPECT_EQ(l.scale, c.scale);
         EXPECT_EQ(l.ox, c.ox);
         EXPECT_EQ(l.oy, c.oy);
