@@ -65,7 +65,14 @@ openbox >"$work/wm.log" 2>&1 &
 wm_pid=$!
 sleep 1
 
-SDL_AUDIODRIVER=dummy "$GAME" --dir "$work/game" --no-opening --new-game 12 --seed 1 --log \
+# The player's first command turn, saved by a headless run: the window opens on it at once
+# instead of playing the new game's season update in real time first.
+SDL_AUDIODRIVER=dummy "$GAME" --dir "$work/game" --headless --no-opening --new-game 12 --seed 1 \
+    --autoplay-until 1551 --save-slot 1 >"$work/prepare.log" 2>&1 || {
+    cat "$work/prepare.log" >&2
+    fail "the slot to play could not be prepared"
+}
+SDL_AUDIODRIVER=dummy "$GAME" --dir "$work/game" --no-opening --load-slot 1 --log \
     --frames 100000 >"$work/game.log" 2>"$work/game.err" &
 game_pid=$!
 
@@ -136,8 +143,8 @@ system_pointer_at() {
 # settings' screen switch; a spot of open sea on the map.
 ENV_X=24; BAR_Y=380; INFO_X=360; SCREEN_X=320; SEA_X=40; SEA_Y=230
 
-# 1. In the window: the player's first turn comes after the season update; a click on the
-#    info button lands when the log names the command.
+# 1. In the window, at the player's turn: a click on the info button lands when the log names
+#    the command.
 wait_for 'click_at $INFO_X $BAR_Y; [ "$(infos)" -ge 1 ]' 1200 || fail "a click on the info button in the window did not land"
 click_at $SEA_X $SEA_Y 3
 sleep 0.5

@@ -203,11 +203,14 @@ TEST_F(Campaign, ComputerHousesThinkInEveryCommandPhase) {
 // A whole age of battles in the field and in sieges leaves a sound world: a save every five
 // years passes the invariant checks.
 TEST_F(Campaign, FiveYearlySavesOfAnAgeOfBattlesAreSound) {
+    // Each stretch goes on from the last one's save: the whole age is played once, and every
+    // save is loaded again before the next.
     const int until = KIVRA_CAMPAIGN_FULL ? 1621 : 1566;
     for (int y = 1556; y <= until; y += 5) {
-        e2e::Run r = play({"--new-game", "21", "--autoplay-until", std::to_string(y), "--seed", "1", "--log",
-                           "--save-slot", "4"},
-                          KIVRA_CAMPAIGN_FULL ? 240000 : 600000);
+        std::vector<std::string> from = {"--load-slot", "4"};
+        if (y == 1556) from = {"--new-game", "21"};
+        from.insert(from.end(), {"--autoplay-until", std::to_string(y), "--seed", "1", "--log", "--save-slot", "4"});
+        e2e::Run r = play(from, KIVRA_CAMPAIGN_FULL ? 240000 : 600000);
         ASSERT_EQ(r.status, 0) << y << ": " << r.err;
         EXPECT_NE(r.out.find("攻め込みました"), std::string::npos) << y;
         SCOPED_TRACE(y);
