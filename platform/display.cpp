@@ -222,7 +222,8 @@ void surfaces_drop() {
     for (Surface* s : bitmap_slots) {
         if (!s) continue;
         s->lost = true;
-        std::memset(s->px, 0, sizeof(uint32_t) * s->w * s->h);
+        if (s->px) std::memset(s->px, 0, sizeof(uint32_t) * s->w * s->h);
+        else std::memset(s->index, 0, (size_t)s->w * s->h);
     }
 }
 
@@ -318,7 +319,50 @@ Surface* surface_create(int w, int h, bool system_memory) {
 void surface_release(Surface* s) {
     if (!s) return;
     delete[] s->px;
+    delete[] s->palette;   // the index lives in the same block
     delete s;
+}
+
+bool surface_compact(Surface* s) {
+    if (!s || !s->px) return false;
+    // The colours found so far, in a small open-addressed table keyed on the colour.
+    constexpr int SLOTS = 1024;
+    uint32_t colours[SLOTS];
+    int16_t entry[SLOTS];
+    std::memset(entry, -1, sizeof entry);
+    long n = (long)s->w * s->h;
+    auto* block = new (std::nothrow) uint32_t[256 + (n + 3) / 4];
+    if (!block) return false;
+    uint8_t* index = reinterpret_cast<uint8_t*>(block + 256);
+    int count = 0;
+    for (long i = 0; i < n; ++i) {
+        uint32_t c = s->px[i];
+        unsigned h = (c * 2654435761u) >> 22;
+        while (entry[h] >= 0 && colours[h] != c) h = (h + 1) & (SLOTS - 1);
+        if (entry[h] < 0) {
+            if (count == 256) {
+                delete[] block;
+                return false;
+            }
+            colours[h] = c;
+            block[count] = c;
+            entry[h] = (int16_t)count++;
+        }
+        index[i] = (uint8_t)entry[h];
+    }
+    for (int k = count; k < 256; ++k) block[k] = 0;
+    delete[] s->px;
+    s->px = nullptr;
+    s->palette = block;
+    s->index = index;
+    return true;
+}
+
+uint32_t surface_at(const Surface* s, int x, int y) {
+    if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return 0;
+    long i = (long)y * s->w + x;
+    if (s->px) return s->px[i];
+    return s->index ? s->palette[s->index[i]] : 0;
 }
 
 void gdi_fill(int x0, int y0, int x1, int y1, int colour) {

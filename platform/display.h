@@ -8,8 +8,12 @@ constexpr int PAGE_H = 400;
 
 // An off-screen surface in the page format: 0x00RRGGBB, row-major, pitch = w.
 // `lost` stands for the system having taken its memory away; surfaces_restore brings it back.
+// A sheet of at most 256 colours may instead hold one byte per pixel (`index`, px null) into
+// its 256-entry `palette` (surface_compact): a quarter of the memory.
 struct Surface {
     uint32_t* px;
+    uint8_t* index;
+    uint32_t* palette;
     int w, h;
     uint32_t key;        // source colour key (page format)
     bool system_memory;
@@ -70,6 +74,11 @@ uint32_t colour_match(Surface* s, uint32_t rgb);
 // An off-screen surface of that size, cleared to black; nullptr on failure. Start-up only.
 Surface* surface_create(int w, int h, bool system_memory);
 void surface_release(Surface* s);
+// Turns a surface of at most 256 colours into its indexed form; false (and unchanged) when it
+// has more, or is indexed already.
+bool surface_compact(Surface* s);
+// The colour of pixel (x, y), whichever form the surface has.
+uint32_t surface_at(const Surface* s, int x, int y);
 
 // Drawing-context primitives on the draw page (clipped to the page; colours of the 9-table).
 // Fill x0..x1-1, y0..y1-1.

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 SpriteDef sprite_defs[SPRITE_DEFS];
 SpriteSlot sprite_slots[SPRITE_SLOTS];
@@ -54,9 +55,19 @@ void keyed_row(const uint32_t* __restrict src, uint32_t* __restrict out, int n, 
     }
 }
 
+// The same from an indexed sheet: each pixel's colour looked up in the palette first.
+void keyed_row_indexed(const uint8_t* __restrict src, const uint32_t* __restrict palette, uint32_t* __restrict out,
+                       int n, uint32_t key) {
+    for (int c = 0; c < n; ++c) {
+        uint32_t v = palette[src[c]];
+        uint32_t m = ((v & 0xFFFFFF) != key) ? 0xFFFFFFFFu : 0u;
+        out[c] = (v & m) | (out[c] & ~m);
+    }
+}
+
 void blit(const SpriteDef& d, int x, int y, int cx0, int cy0, int cx1, int cy1, uint32_t* dst) {
     const Surface* s = d.surface;
-    if (!s || !s->px || s->lost) return;
+    if (!s || (!s->px && !s->index) || s->lost) return;
     int sx0 = d.left, sy0 = d.top, w = d.width, h = d.height;
     // Keep to the sheet itself as well.
     if (sx0 < 0 || sy0 < 0 || sx0 + w > s->w || sy0 + h > s->h) {
@@ -75,6 +86,18 @@ void blit(const SpriteDef& d, int x, int y, int cx0, int cy0, int cx1, int cy1, 
     int end_y = y + h > cy1 ? cy1 - y : h;
     if (skip_x >= end_x || skip_y >= end_y) return;
     uint32_t key = s->key & 0xFFFFFF;
+    if (!s->px) {
+        for (int r = skip_y; r < end_y; ++r) {
+            const uint8_t* src = s->index + (long)(sy0 + r) * s->w + sx0;
+            uint32_t* out = dst + (long)(y + r) * PAGE_W + x;
+            if (d.opaque) {
+                for (int c = skip_x; c < end_x; ++c) out[c] = s->palette[src[c]];
+            } else {
+                keyed_row_indexed(src + skip_x, s->palette, out + skip_x, end_x - skip_x, key);
+            }
+        }
+        return;
+    }
     for (int r = skip_y; r < end_y; ++r) {
         const uint32_t* src = s->px + (long)(sy0 + r) * s->w + sx0;
         uint32_t* out = dst + (long)(y + r) * PAGE_W + x;
@@ -160,7 +183,8 @@ void sheet_path(const char* name, char* out, size_t size) {
 }
 
 // One read of the file: the surface is made for the size the picture turns out to have.
-Surface* sheet_decode(const char* path) {
+// `compact`: kept indexed when it has at most 256 colours (surface_compact).
+Surface* sheet_decode(const char* path, bool compact = false) {
     Surface* s = nullptr;
     int w = 0, h = 0;
     bool loaded = bk::image_load_into(
@@ -174,6 +198,7 @@ Surface* sheet_decode(const char* path) {
         surface_release(s);
         s = nullptr;
     }
+    if (s && compact) surface_compact(s);
     return s;
 }
 
@@ -334,7 +359,7 @@ void sheets_load_begin() {
     }
     int count = g_prefetch_count;
     g_prefetcher.thread = std::thread([count] {
-        for (int i = 0; i < count; ++i) g_prefetch[i].surface = sheet_decode(g_prefetch[i].path);
+        for (int i = 0; i < count; ++i) g_prefetch[i].surface = sheet_decode(g_prefetch[i].path, true);
     });
 }
 
@@ -347,12 +372,17 @@ void zen_map_load() {
 }
 
 namespace {
+// Every sheet of at most 256 colours is held indexed (read ahead, they come so already): the
+// nine colour variants of the whole map are the largest sheets, and are drawn only when a
+// province changes hands (the map is kept composed); the others of so few colours are small
+// or seldom drawn.
 bool sheets_load_fixed() {
     sprites_reset();
     for (const SheetRow& r : SHEETS) {
         int slot = sheet_load(r.name, r.first, r.width, r.height, 0, r.columns, r.rows, r.opaque, 0, 0);
         if (sheet_missing) return false;
         if (r.key != KEY_WHITE) sheet_set_key(slot, r.key);
+        surface_compact(bitmap_slots[slot]);
     }
     zen_map_load();
     for (int v = 0; v < MAP_VARIANTS; ++v) {
@@ -362,7 +392,9 @@ bool sheets_load_fixed() {
             const ProvincePiece& t = piece_table[p];
             int slot = sheet_load(p == 0 ? name : "", 877 + 67 * v + p, t.w, t.h, 0, 1, 1, 0, t.sx, t.sy);
             if (sheet_missing) return false;
-            if (p == 0) sheet_set_key(slot, KEY_GREY);
+            if (p > 0) continue;
+            sheet_set_key(slot, KEY_GREY);
+            surface_compact(bitmap_slots[slot]);
         }
     }
     return true;
@@ -385,8 +417,21 @@ bool bitmap_slot_reload(int slot) {
     if (slot < 0 || slot >= BITMAP_SLOTS || !bitmap_slots[slot]) return false;
     Surface* s = bitmap_slots[slot];
     int w = 0, h = 0;
-    if (!bk::image_load(g_slot_path[slot], s->px, (long)s->w * s->h, &w, &h) || w != s->w || h != s->h)
-        return false;
+    if (s->px) {
+        if (!bk::image_load(g_slot_path[slot], s->px, (long)s->w * s->h, &w, &h) || w != s->w || h != s->h)
+            return false;
+    } else {
+        // An indexed sheet is read again whole and indexed again; the sprites keep pointing
+        // at this surface, so the new contents move into it.
+        Surface* fresh = sheet_decode(g_slot_path[slot], true);
+        if (!fresh || fresh->w != s->w || fresh->h != s->h || !fresh->index) {
+            surface_release(fresh);
+            return false;
+        }
+        std::swap(s->index, fresh->index);
+        std::swap(s->palette, fresh->palette);
+        surface_release(fresh);
+    }
     s->lost = false;
     return true;
 }

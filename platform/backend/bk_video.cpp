@@ -7,6 +7,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace bk {
 namespace {
@@ -28,6 +29,7 @@ Uint32 g_wake_event = (Uint32)-1;
 
 // Where the play area lies in the renderer's output: top-left and integer scale.
 PlayLayout g_layout{0, 0, 1};
+int g_output_w = kPlayW, g_output_h = kPlayH;   // the renderer's output, at the last layout
 // Full screen: the system pointer is shown only while it is off the picture.
 bool g_system_pointer = true;
 
@@ -35,6 +37,8 @@ void layout() {
     int ow = kPlayW, oh = kPlayH;
     if (g_renderer) SDL_GetRendererOutputSize(g_renderer, &ow, &oh);
     g_layout = play_layout(ow, oh, g_bar_h);
+    g_output_w = ow;
+    g_output_h = oh;
 }
 
 void system_pointer_show(bool on) {
@@ -80,7 +84,13 @@ int window_scale() {
     return std::max(1, std::min(r.w / kPlayW, (r.h - decoration) / (kPlayH + g_bar_h)));
 }
 
+// What the texture holds, to upload only the rows a present changes (a battle frame changes a
+// fifth of them); valid while the texture keeps what was uploaded.
+uint32_t g_uploaded[kPlayW * kPlayH];
+bool g_uploaded_valid = false;
+
 bool make_texture() {
+    g_uploaded_valid = false;
     if (g_texture) SDL_DestroyTexture(g_texture);
     g_texture = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                   kPlayW, kPlayH);
@@ -205,14 +215,36 @@ namespace {
 // Upload rows [top, top + rows) of the texture from px, then draw and present it.
 void show_rows(const uint32_t* px, int top, int rows) {
     if (!g_texture && !make_texture()) return;
-    layout();
-    if (rows > 0) {
+    // The layout is not asked again here: the output's size is a round trip to the display
+    // server, and every change of it comes as a window event (layout() there).
+    if (top == 0 && rows == kPlayH) {
+        // The whole picture: only the band from the first to the last changed row goes up.
+        constexpr size_t row_bytes = sizeof(uint32_t) * kPlayW;
+        int first = 0, last = kPlayH - 1;
+        if (g_uploaded_valid) {
+            while (first < kPlayH && !std::memcmp(g_uploaded + first * kPlayW, px + first * kPlayW, row_bytes)) ++first;
+            while (last > first && !std::memcmp(g_uploaded + last * kPlayW, px + last * kPlayW, row_bytes)) --last;
+        }
+        if (first < kPlayH) {
+            std::memcpy(g_uploaded + first * kPlayW, px + first * kPlayW, row_bytes * (last - first + 1));
+            SDL_Rect r{0, first, kPlayW, last - first + 1};
+            SDL_UpdateTexture(g_texture, &r, px + first * kPlayW, kPlayW * 4);
+        }
+        g_uploaded_valid = true;
+    } else if (rows > 0) {
+        g_uploaded_valid = false;
         SDL_Rect r{0, top, kPlayW, rows};
         SDL_UpdateTexture(g_texture, &r, px, kPlayW * 4);
     }
-    SDL_SetRenderDrawColor(g_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(g_renderer);
     SDL_Rect dst{g_layout.ox, g_layout.oy, kPlayW * g_layout.scale, kPlayH * g_layout.scale};
+    // Only bars around the picture need the black: a window the picture fills is not cleared
+    // first (a whole extra pass over the output on a software renderer, every present).
+    bool covered = dst.x == 0 && dst.w == g_output_w && dst.y - g_bar_h * g_layout.scale == 0 &&
+                   dst.y + dst.h == g_output_h && (g_bar_h == 0 || g_bar_px);
+    if (!covered) {
+        SDL_SetRenderDrawColor(g_renderer, 0, 0, 0, 255);
+        SDL_RenderClear(g_renderer);
+    }
     SDL_RenderCopy(g_renderer, g_texture, nullptr, &dst);
     if (g_bar_h > 0 && g_bar_px) {
         if (!g_bar_texture)
@@ -231,6 +263,13 @@ void show_rows(const uint32_t* px, int top, int rows) {
 }  // namespace
 
 bool video_active() { return !g_headless && g_renderer; }
+
+bool video_output_read(uint32_t* px) {
+    // At scale 1 only, in a window without the bar: the picture exactly as it was handed over.
+    if (!video_active() || g_full || g_bar_h > 0 || g_layout.scale != 1) return false;
+    SDL_Rect r{g_layout.ox, g_layout.oy, kPlayW, kPlayH};
+    return SDL_RenderReadPixels(g_renderer, &r, SDL_PIXELFORMAT_RGB888, px, kPlayW * 4) == 0;
+}
 
 void video_show(const uint32_t* px, int w, int h) {
     if (!video_active() || !px || w != kPlayW || h != kPlayH) return;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -44,6 +45,47 @@ TEST_F(Sprites, KeyedBlitSkipsKeyPixelsOpaqueBlitCopiesThem) {
     sprite_draw(0);
     EXPECT_EQ(px(200, 100), 0xFFFFFFu);
     EXPECT_EQ(px(201, 101), fixture::cell_colour(1));
+}
+
+TEST_F(Sprites, AnIndexedSheetDrawsExactlyAsItsFullColourForm) {
+    ASSERT_EQ(sheet_load("BMP\\t", 10, 8, 8, 0, 2, 1, 0, 0, 0), 0);
+    ASSERT_EQ(sheet_load("", 20, 8, 8, 0, 2, 1, 1, 0, 0), 0);   // opaque
+    struct Case {
+        int def, x, y;
+        int cx0, cy0, cx1, cy1;   // clip rectangle
+    };
+    const Case cases[] = {
+        {11, 100, 100, 0, 0, PAGE_W, PAGE_H},   // keyed
+        {21, 200, 100, 0, 0, PAGE_W, PAGE_H},   // opaque
+        {11, 300, 100, 303, 102, 306, 105},     // keyed, clipped on every side
+        {21, -3, -2, 0, 0, PAGE_W, PAGE_H},     // opaque, over the page's corner
+    };
+    auto draw_all = [&] {
+        fixture::fill_pages([](int, int) { return BG; });
+        for (const Case& c : cases) sprite_blit_clipped(c.def, c.x, c.y, c.cx0, c.cy0, c.cx1, c.cy1, nullptr);
+        return std::vector<uint32_t>(page_pixels(0), page_pixels(0) + PAGE_W * PAGE_H);
+    };
+    std::vector<uint32_t> full = draw_all();
+    Surface* s = bitmap_slots[0];
+    uint32_t corner = surface_at(s, 9, 3);
+    ASSERT_TRUE(surface_compact(s));
+    EXPECT_EQ(s->px, nullptr);
+    EXPECT_EQ(surface_at(s, 9, 3), corner);
+    EXPECT_FALSE(surface_compact(s));   // once is enough
+    EXPECT_EQ(draw_all(), full);
+}
+
+TEST_F(Sprites, ASheetOfMoreThan256ColoursStaysFullColour) {
+    fixture::bmp(dir, "BMP/many.bmp", 20, 13, [](int x, int y) { return 0x010000u * (uint32_t)x + (uint32_t)y; });
+    fixture::bmp(dir, "BMP/few.bmp", 16, 16, [](int x, int y) { return 0x010000u * (uint32_t)x + (uint32_t)y; });
+    ASSERT_EQ(sheet_load("BMP\\many", 10, 20, 13, 0, 1, 1, 1, 0, 0), 0);   // 260 colours
+    ASSERT_EQ(sheet_load("BMP\\few", 11, 16, 16, 0, 1, 1, 1, 0, 0), 1);    // 256 colours
+    EXPECT_FALSE(surface_compact(bitmap_slots[0]));
+    ASSERT_NE(bitmap_slots[0]->px, nullptr);
+    EXPECT_EQ(surface_at(bitmap_slots[0], 19, 12), 0x13000Cu);
+    ASSERT_TRUE(surface_compact(bitmap_slots[1]));
+    EXPECT_EQ(surface_at(bitmap_slots[1], 15, 15), 0x0F000Fu);
+    EXPECT_EQ(surface_at(bitmap_slots[1], 0, 0), 0u);
 }
 
 TEST_F(Sprites, GridCuttingUsesGapAndOrigin) {
@@ -249,7 +291,9 @@ TEST_F(Sprites, SheetsReadAheadAreTheOnesOfTheDirectoryLoaded) {
         EXPECT_EQ(px(301, 301), c.icon);
         // A national-map piece of the last variant comes from the last variant's sheet.
         EXPECT_EQ(sprite_defs[877 + 67 * 8].slot, 22);
-        EXPECT_EQ(sprite_defs[877 + 67 * 8].surface->px[1], 0x100000u * 9 + 0x20);
+        EXPECT_EQ(surface_at(sprite_defs[877 + 67 * 8].surface, 1, 0), 0x100000u * 9 + 0x20);
+        // The map's colour variants are held indexed, read ahead or not.
+        EXPECT_NE(sprite_defs[877 + 67 * 8].surface->index, nullptr);
     }
     std::filesystem::remove_all(other);
 }
@@ -272,10 +316,13 @@ TEST_F(Sprites, SurfaceLossBringsBackPagesAndSheets) {
     EXPECT_FALSE(backup_taken);
     EXPECT_FALSE(surfaces_lost());
     EXPECT_EQ(restoring, 0);
-    // The sheets carry their pictures again.
+    // The sheets carry their pictures again, the indexed map variants too.
     sprite_set(0, 519 + 17, 300, 300);
     sprite_draw(0);
     EXPECT_EQ(fixture::at(0, 301, 301), fixture::cell_colour(17));
+    const Surface* variant = sprite_defs[877 + 67 * 8].surface;
+    ASSERT_NE(variant->index, nullptr);
+    EXPECT_EQ(surface_at(variant, 1, 0), 0x100000u * 9 + 0x20);
 }
 
 TEST_F(Sprites, RestoreFailsWhenALostSheetCannotBeReadAgain) {
@@ -342,7 +389,7 @@ TEST(ShippedSheets, EveryDefinitionLiesInsideItsSheet) {
     }
     EXPECT_EQ(defined, 2048 - 64 - 564);
     // The arrow's tip is the cursor's top-left pixel; beside it lies the grey key.
-    EXPECT_EQ(bitmap_slots[0]->px[11], KEY_GREY);
+    EXPECT_EQ(surface_at(bitmap_slots[0], 11, 0), KEY_GREY);
     int provinces = 0;
     for (uint8_t b : zen_map) provinces += b != 255;
     EXPECT_GT(provinces, 10000);

@@ -1,0 +1,66 @@
+// The window shows every picture handed over exactly, whichever of its rows changed since the
+// last one (only the changed band is uploaded).
+#include "platform/backend/bk_video.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace test_bk_video {
+
+constexpr int W = 640, H = 400;
+
+class BkVideo : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // SDL's dummy display: the software renderer, whose output can be read back.
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ASSERT_TRUE(bk::video_init(false));
+        ASSERT_TRUE(bk::window_open("kivra video test", false));
+    }
+    void TearDown() override {
+        bk::window_close();
+        bk::video_quit();
+    }
+    std::vector<uint32_t> shown() {
+        std::vector<uint32_t> out(W * H, 0xDEADBEEF);
+        EXPECT_TRUE(bk::video_output_read(out.data()));
+        for (uint32_t& p : out) p &= 0xFFFFFF;
+        return out;
+    }
+};
+
+TEST_F(BkVideo, EveryPictureIsShownWhicheverRowsChanged) {
+    std::vector<uint32_t> pic(W * H);
+    for (int i = 0; i < W * H; ++i) pic[i] = (uint32_t)i * 2654435761u >> 8;
+    auto paint_row = [&](int y, uint32_t c) {
+        for (int x = 0; x < W; ++x) pic[y * W + x] = c;
+    };
+    struct Step {
+        const char* what;
+        int rows[3];   // rows painted before the show (-1: none)
+        uint32_t colour;
+        int shift;     // a shaken show in between, then the still picture again
+    };
+    const Step steps[] = {
+        {"the first picture", {-1, -1, -1}, 0, 0},
+        {"three rows in the middle", {10, 11, 12}, 0x00FF00, 0},
+        {"the first and the last row", {0, 399, -1}, 0x0000FF, 0},
+        {"nothing changed", {-1, -1, -1}, 0, 0},
+        {"one row after a shake", {200, -1, -1}, 0xFF0000, 4},
+        {"one row after an upward shake", {5, -1, -1}, 0x123456, -3},
+        {"the row that changed before", {200, -1, -1}, 0xABCDEF, 0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        for (int y : s.rows)
+            if (y >= 0) paint_row(y, s.colour);
+        if (s.shift) bk::video_show_shifted(pic.data(), W, H, s.shift);
+        bk::video_show(pic.data(), W, H);
+        ASSERT_EQ(shown(), pic);
+    }
+}
+
+}  // namespace test_bk_video
