@@ -182,8 +182,14 @@ void sheet_path(const char* name, char* out, size_t size) {
     std::snprintf(out, size, "%s", program_path(game_name));
 }
 
+// Sheets of at least 64 KB are held indexed when their colours allow: the small ones (frame
+// tiles, flags, the cursor) are drawn most often, and the 32-bit copy is the faster to draw.
+void sheet_compact(Surface* s) {
+    if (s && (long)s->w * s->h >= 16384) surface_compact(s);
+}
+
 // One read of the file: the surface is made for the size the picture turns out to have.
-// `compact`: kept indexed when it has at most 256 colours (surface_compact).
+// `compact`: a large sheet is kept indexed when it has at most 256 colours (sheet_compact).
 Surface* sheet_decode(const char* path, bool compact = false) {
     Surface* s = nullptr;
     int w = 0, h = 0;
@@ -198,7 +204,7 @@ Surface* sheet_decode(const char* path, bool compact = false) {
         surface_release(s);
         s = nullptr;
     }
-    if (s && compact) surface_compact(s);
+    if (s && compact) sheet_compact(s);
     return s;
 }
 
@@ -372,17 +378,16 @@ void zen_map_load() {
 }
 
 namespace {
-// Every sheet of at most 256 colours is held indexed (read ahead, they come so already): the
-// nine colour variants of the whole map are the largest sheets, and are drawn only when a
-// province changes hands (the map is kept composed); the others of so few colours are small
-// or seldom drawn.
+// Large sheets of at most 256 colours are held indexed (read ahead, they come so already):
+// the nine colour variants of the whole map above all, drawn only when a province changes
+// hands (the map is kept composed).
 bool sheets_load_fixed() {
     sprites_reset();
     for (const SheetRow& r : SHEETS) {
         int slot = sheet_load(r.name, r.first, r.width, r.height, 0, r.columns, r.rows, r.opaque, 0, 0);
         if (sheet_missing) return false;
         if (r.key != KEY_WHITE) sheet_set_key(slot, r.key);
-        surface_compact(bitmap_slots[slot]);
+        sheet_compact(bitmap_slots[slot]);
     }
     zen_map_load();
     for (int v = 0; v < MAP_VARIANTS; ++v) {
@@ -394,7 +399,7 @@ bool sheets_load_fixed() {
             if (sheet_missing) return false;
             if (p > 0) continue;
             sheet_set_key(slot, KEY_GREY);
-            surface_compact(bitmap_slots[slot]);
+            sheet_compact(bitmap_slots[slot]);
         }
     }
     return true;

@@ -238,6 +238,15 @@ Start start_up(const std::vector<std::string>& args, const std::string& marker) 
 
 void row(const char* what, double value, const char* unit, double floor);
 
+// Three runs of a measurement; the one of the median processor time per frame.
+template <class Measure>
+Steady median_run(Measure measure) {
+    std::vector<Steady> runs;
+    for (int i = 0; i < 3; ++i) runs.push_back(measure());
+    std::sort(runs.begin(), runs.end(), [](const Steady& a, const Steady& b) { return a.ms_per_frame < b.ms_per_frame; });
+    return runs[1];
+}
+
 // A frame figure with the audio threads' share beside it.
 void frame_row(const char* what, const Steady& s, double floor) {
     row(what, s.ms_per_frame, "ms", floor);
@@ -308,7 +317,9 @@ int main(int argc, char** argv) {
     } else {
         // (b) Processor time per frame in a steady stretch.
         std::printf("(b) processor time per 30 ms frame in a window (ms)\n");
-        Steady fl = steady({floor_exe, "400"}, 2.0, 6.0);
+        // The floor and the watched battle vary most from run to run on a shared machine:
+        // each is the median of three runs.
+        Steady fl = median_run([&] { return steady({floor_exe, "400"}, 2.0, 6.0); });
         Steady title = steady({game, "--dir", gdir, "--no-opening", "--frames", "400"}, 2.0, 6.0);
         frame_row("idle title", title, fl.ms_per_frame);
         Steady map;
@@ -317,8 +328,10 @@ int main(int argc, char** argv) {
             map = steady({game, "--dir", gdir, "--no-opening", "--load-slot", "1", "--frames", "400"}, 2.0, 6.0);
             frame_row("idle national map (the player's turn)", map, fl.ms_per_frame);
             // The season's battle phase at the pace a player watches it.
-            Steady b = battle({game, "--dir", gdir, "--no-opening", "--load-slot", "1", "--autoplay-until", until,
+            Steady b = median_run([&] {
+                return battle({game, "--dir", gdir, "--no-opening", "--load-slot", "1", "--autoplay-until", until,
                                "--seed", seed, "--log", "--frames", "20000"});
+            });
             frame_row("watched battle phase (auto-play)", b, fl.ms_per_frame);
         }
         // The same from a new game with the shortest message pause: a stress run.
