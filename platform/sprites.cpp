@@ -2,6 +2,7 @@
 
 #include "platform/backend/bk_file.h"
 #include "platform/backend/bk_image.h"
+#include "platform/backend/bk_system.h"
 #include "platform/backend/bk_text.h"
 #include "platform/colours.h"
 #include "platform/display.h"
@@ -365,6 +366,7 @@ void sheets_load_begin() {
     }
     int count = g_prefetch_count;
     g_prefetcher.thread = std::thread([count] {
+        bk::thread_give_way();
         for (int i = 0; i < count; ++i) g_prefetch[i].surface = sheet_decode(g_prefetch[i].path, true);
     });
 }

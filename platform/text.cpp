@@ -3,6 +3,7 @@
 #include "platform/backend/bk_file.h"
 #include "platform/backend/bk_font.h"
 #include "platform/backend/bk_memory.h"
+#include "platform/backend/bk_system.h"
 #include "platform/backend/bk_text.h"
 #include "platform/colours.h"
 #include "platform/display.h"
@@ -264,6 +265,7 @@ void text_load_begin() {
     g_tried = true;
     g_building = true;
     std::thread([] {
+        bk::thread_give_way();   // the window's start comes first; the tables are ready long before
         bool ok = load_fonts();
         bk::memory_give_back();
         if (!ok) std::fprintf(stderr, "font: cannot read %s; text will not be drawn\n", BITMAP_FONT);

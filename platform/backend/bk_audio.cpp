@@ -1,6 +1,7 @@
 #include "platform/backend/bk_audio.h"
 
 #include "platform/backend/bk_memory.h"
+#include "platform/backend/bk_system.h"
 #include "platform/backend/bk_video.h"
 
 #include <SDL.h>
@@ -14,9 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 #include <thread>
 
@@ -420,7 +419,7 @@ bool player_start(const char* path_utf8, bool loop) {
 void loader_main(const char* font) {
     // The music can wait a moment, the first picture cannot: on a busy machine the loader
     // yields to the window's start, on an idle one it still runs beside it.
-    setpriority(PRIO_PROCESS, (id_t)syscall(SYS_gettid), 10);
+    thread_give_way();
     fluid_settings_t* settings = nullptr;
     fluid_synth_t* synth = nullptr;
     bool built = synth_build(font, &settings, &synth);

@@ -4,8 +4,10 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -91,6 +93,8 @@ int timer_poll() {
 }
 
 void timer_stop() { g_timer_cb = nullptr; }
+
+void thread_give_way() { setpriority(PRIO_PROCESS, (id_t)syscall(SYS_gettid), 10); }
 
 void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 

@@ -17,6 +17,9 @@ int timer_poll();
 void timer_stop();
 
 void sleep_ms(int ms);
+// The calling thread gives way to the others (nice 10): for loaders on threads of their own
+// while the window comes up, which must not slow the main thread's start on a busy machine.
+void thread_give_way();
 bool dir_exists(const char* path_utf8);
 // The absolute, canonical form of an existing directory; false when it does not exist.
 bool dir_canonical(const char* path_utf8, char* out, size_t out_size);
