@@ -238,6 +238,15 @@ Start start_up(const std::vector<std::string>& args, const std::string& marker) 
 
 void row(const char* what, double value, const char* unit, double floor);
 
+// The game's screen setting in a program directory: full screen or a window.
+bool vlt_ini_write(const std::string& dir, bool full) {
+    std::FILE* f = std::fopen((dir + "/vlt.ini").c_str(), "wb");
+    if (!f) return false;
+    const unsigned char b[4] = {(unsigned char)(full ? 1 : 0), 0, 0, 0};
+    bool ok = std::fwrite(b, 1, sizeof b, f) == sizeof b;
+    return std::fclose(f) == 0 && ok;
+}
+
 // Three runs of a measurement; the one of the median processor time per frame.
 template <class Measure>
 Steady median_run(Measure measure) {
@@ -327,6 +336,16 @@ int main(int argc, char** argv) {
             // The player's command turn, nothing moving: what a player sees while thinking.
             map = steady({game, "--dir", gdir, "--no-opening", "--load-slot", "1", "--frames", "400"}, 2.0, 6.0);
             frame_row("idle national map (the player's turn)", map, fl.ms_per_frame);
+            // Both again in full screen, the setting the game keeps in its program directory
+            // (the scratch one's own vlt.ini).
+            if (vlt_ini_write(gdir, true)) {
+                Steady title_full = steady({game, "--dir", gdir, "--no-opening", "--frames", "400"}, 2.0, 6.0);
+                frame_row("idle title, full screen", title_full, fl.ms_per_frame);
+                Steady map_full =
+                    steady({game, "--dir", gdir, "--no-opening", "--load-slot", "1", "--frames", "400"}, 2.0, 6.0);
+                frame_row("idle national map, full screen", map_full, fl.ms_per_frame);
+                vlt_ini_write(gdir, false);
+            }
             // The season's battle phase at the pace a player watches it.
             Steady b = median_run([&] {
                 return battle({game, "--dir", gdir, "--no-opening", "--load-slot", "1", "--autoplay-until", until,
