@@ -19,6 +19,12 @@ bool g_headless = true;
 bool g_sdl_video;
 bool g_full;
 SDL_Window* g_window;
+// The picture goes to the window's own framebuffer when it has one: the changed rows are
+// scaled into it and only they are sent to the display server. A renderer (OpenGL, often in
+// software) would draw and send the whole window at every present, and its start alone took
+// longer than the rest of the game's.
+SDL_Surface* g_surface;
+bool g_surface_fresh;   // the whole framebuffer to be drawn and sent (new, resized, exposed)
 SDL_Renderer* g_renderer;
 SDL_Texture* g_texture;
 SDL_Texture* g_bar_texture;
@@ -33,9 +39,22 @@ int g_output_w = kPlayW, g_output_h = kPlayH;   // the renderer's output, at the
 // Full screen: the system pointer is shown only while it is off the picture.
 bool g_system_pointer = true;
 
+// The output's size in pixels: the renderer's, or the window framebuffer's.
+void output_size(int* w, int* h) {
+    *w = kPlayW;
+    *h = kPlayH;
+    if (g_renderer) SDL_GetRendererOutputSize(g_renderer, w, h);
+    else if (g_surface) *w = g_surface->w, *h = g_surface->h;
+}
+
 void layout() {
-    int ow = kPlayW, oh = kPlayH;
-    if (g_renderer) SDL_GetRendererOutputSize(g_renderer, &ow, &oh);
+    if (g_surface && g_window) {
+        // A resized window has a new framebuffer; the old one is gone.
+        g_surface = SDL_GetWindowSurface(g_window);
+        g_surface_fresh = true;
+    }
+    int ow, oh;
+    output_size(&ow, &oh);
     g_layout = play_layout(ow, oh, g_bar_h);
     g_output_w = ow;
     g_output_h = oh;
@@ -51,7 +70,7 @@ void system_pointer_show(bool on) {
 void window_to_output(int* x, int* y) {
     int ww, wh, ow, oh;
     SDL_GetWindowSize(g_window, &ww, &wh);
-    SDL_GetRendererOutputSize(g_renderer, &ow, &oh);
+    output_size(&ow, &oh);
     if (ww > 0 && wh > 0 && (ww != ow || wh != oh)) {
         *x = *x * ow / ww;
         *y = *y * oh / wh;
@@ -84,8 +103,8 @@ int window_scale() {
     return std::max(1, std::min(r.w / kPlayW, (r.h - decoration) / (kPlayH + g_bar_h)));
 }
 
-// What the texture holds, to upload only the rows a present changes (a battle frame changes a
-// fifth of them); valid while the texture keeps what was uploaded.
+// What the texture or the framebuffer holds, to send only the rows a present changes (a battle
+// frame changes a fifth of them); valid while it keeps what was sent.
 uint32_t g_uploaded[kPlayW * kPlayH];
 bool g_uploaded_valid = false;
 
@@ -111,6 +130,9 @@ bool video_init(bool headless) {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");   // the close box asks first
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // The window's framebuffer is the display system's own (shared memory with an X server),
+    // not a texture SDL would draw the whole window from at every update.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     g_sdl_video = true;
     return true;
@@ -138,11 +160,16 @@ bool window_open(const char* title, bool full) {
                                     kPlayH * s, SDL_WINDOW_HIDDEN);
     }
     if (!g_window) return false;
-    g_renderer = SDL_CreateRenderer(g_window, -1, SDL_RENDERER_ACCELERATED);
-    if (!g_renderer) g_renderer = SDL_CreateRenderer(g_window, -1, SDL_RENDERER_SOFTWARE);
-    if (!g_renderer || !make_texture()) {
-        window_close();
-        return false;
+    g_surface = SDL_GetWindowSurface(g_window);
+    g_surface_fresh = true;
+    g_uploaded_valid = false;
+    if (!g_surface) {
+        g_renderer = SDL_CreateRenderer(g_window, -1, SDL_RENDERER_ACCELERATED);
+        if (!g_renderer) g_renderer = SDL_CreateRenderer(g_window, -1, SDL_RENDERER_SOFTWARE);
+        if (!g_renderer || !make_texture()) {
+            window_close();
+            return false;
+        }
     }
     g_full = full;
     g_system_pointer = true;
@@ -166,6 +193,7 @@ void window_close() {
     g_texture = nullptr;
     g_renderer = nullptr;
     g_window = nullptr;
+    g_surface = nullptr;   // the window's, gone with it
 }
 
 bool window_set_full(bool full) {
@@ -212,25 +240,90 @@ void window_set_icon(const uint32_t* px, int w, int h) {
 }
 
 namespace {
+// The band of a whole picture that differs from what was last shown, first..last (first ==
+// kPlayH: none), and what was shown brought up to date; everything when nothing is known.
+void changed_band(const uint32_t* px, int* first, int* last) {
+    constexpr size_t row_bytes = sizeof(uint32_t) * kPlayW;
+    *first = 0;
+    *last = kPlayH - 1;
+    if (g_uploaded_valid) {
+        while (*first < kPlayH && !std::memcmp(g_uploaded + *first * kPlayW, px + *first * kPlayW, row_bytes)) ++*first;
+        while (*last > *first && !std::memcmp(g_uploaded + *last * kPlayW, px + *last * kPlayW, row_bytes)) --*last;
+    }
+    if (*first < kPlayH) std::memcpy(g_uploaded + *first * kPlayW, px + *first * kPlayW, row_bytes * (*last - *first + 1));
+    g_uploaded_valid = true;
+}
+
+// n play-area rows from src (pitch kPlayW) to output rows starting at output row y, each pixel
+// a scale x scale square, in the framebuffer's own format.
+void scale_rows(const uint32_t* src, int n, int ox, int y) {
+    SDL_Surface* s = g_surface;
+    const int sc = g_layout.scale, w = kPlayW * sc;
+    if (ox < 0 || ox + w > s->w) return;
+    bool direct = s->format->format == SDL_PIXELFORMAT_RGB888 || s->format->format == SDL_PIXELFORMAT_ARGB8888;
+    static uint32_t line[kPlayW * 16];
+    for (int r = 0; r < n; ++r, src += kPlayW) {
+        int y0 = y + r * sc;
+        if (y0 < 0 || y0 + sc > s->h || w > (int)(sizeof line / sizeof line[0])) continue;
+        uint32_t* out = line;
+        for (int x = 0; x < kPlayW; ++x)
+            for (int k = 0; k < sc; ++k) *out++ = src[x];
+        for (int k = 0; k < sc; ++k) {
+            uint8_t* d = static_cast<uint8_t*>(s->pixels) + (long)(y0 + k) * s->pitch + ox * s->format->BytesPerPixel;
+            if (direct) std::memcpy(d, line, sizeof(uint32_t) * w);
+            else SDL_ConvertPixels(w, 1, SDL_PIXELFORMAT_RGB888, line, w * 4, s->format->format, d, s->pitch);
+        }
+    }
+}
+
+// Rows [top, top + rows) of the screen from px into the window's framebuffer: the changed band
+// of a whole picture only, then only that band sent.
+void surface_show(const uint32_t* px, int top, int rows) {
+    const int sc = g_layout.scale;
+    bool fresh = g_surface_fresh;
+    if (fresh) {
+        SDL_FillRect(g_surface, nullptr, 0);
+        g_uploaded_valid = false;
+    }
+    int first = top, last = top + rows - 1;
+    if (px && top == 0 && rows == kPlayH) {
+        changed_band(px, &first, &last);
+    } else {
+        g_uploaded_valid = false;
+    }
+    SDL_Rect rects[2];
+    int n = 0;
+    if (px && first <= last && first < kPlayH) {
+        scale_rows(px + (first - top) * kPlayW, last - first + 1, g_layout.ox, g_layout.oy + first * sc);
+        rects[n++] = SDL_Rect{g_layout.ox, g_layout.oy + first * sc, kPlayW * sc, (last - first + 1) * sc};
+    }
+    if (g_bar_h > 0 && g_bar_px) {
+        scale_rows(g_bar_px, g_bar_h, g_layout.ox, g_layout.oy - g_bar_h * sc);
+        rects[n++] = SDL_Rect{g_layout.ox, g_layout.oy - g_bar_h * sc, kPlayW * sc, g_bar_h * sc};
+    }
+    if (fresh) SDL_UpdateWindowSurface(g_window);
+    else if (n) SDL_UpdateWindowSurfaceRects(g_window, rects, n);
+    g_surface_fresh = false;
+}
+
 // Upload rows [top, top + rows) of the texture from px, then draw and present it.
 void show_rows(const uint32_t* px, int top, int rows) {
+    if (g_surface) {
+        surface_show(px, top, rows);
+        pointer_follow();
+        return;
+    }
     if (!g_texture && !make_texture()) return;
     // The layout is not asked again here: the output's size is a round trip to the display
     // server, and every change of it comes as a window event (layout() there).
     if (top == 0 && rows == kPlayH) {
         // The whole picture: only the band from the first to the last changed row goes up.
-        constexpr size_t row_bytes = sizeof(uint32_t) * kPlayW;
-        int first = 0, last = kPlayH - 1;
-        if (g_uploaded_valid) {
-            while (first < kPlayH && !std::memcmp(g_uploaded + first * kPlayW, px + first * kPlayW, row_bytes)) ++first;
-            while (last > first && !std::memcmp(g_uploaded + last * kPlayW, px + last * kPlayW, row_bytes)) --last;
-        }
+        int first, last;
+        changed_band(px, &first, &last);
         if (first < kPlayH) {
-            std::memcpy(g_uploaded + first * kPlayW, px + first * kPlayW, row_bytes * (last - first + 1));
             SDL_Rect r{0, first, kPlayW, last - first + 1};
             SDL_UpdateTexture(g_texture, &r, px + first * kPlayW, kPlayW * 4);
         }
-        g_uploaded_valid = true;
     } else if (rows > 0) {
         g_uploaded_valid = false;
         SDL_Rect r{0, top, kPlayW, rows};
@@ -262,11 +355,17 @@ void show_rows(const uint32_t* px, int top, int rows) {
 }
 }  // namespace
 
-bool video_active() { return !g_headless && g_renderer; }
+bool video_active() { return !g_headless && (g_renderer || g_surface); }
 
 bool video_output_read(uint32_t* px) {
     // At scale 1 only, in a window without the bar: the picture exactly as it was handed over.
     if (!video_active() || g_full || g_bar_h > 0 || g_layout.scale != 1) return false;
+    if (g_surface) {
+        const uint8_t* at = static_cast<const uint8_t*>(g_surface->pixels) + (long)g_layout.oy * g_surface->pitch +
+                            g_layout.ox * g_surface->format->BytesPerPixel;
+        return SDL_ConvertPixels(kPlayW, kPlayH, g_surface->format->format, at, g_surface->pitch,
+                                 SDL_PIXELFORMAT_RGB888, px, kPlayW * 4) == 0;
+    }
     SDL_Rect r{g_layout.ox, g_layout.oy, kPlayW, kPlayH};
     return SDL_RenderReadPixels(g_renderer, &r, SDL_PIXELFORMAT_RGB888, px, kPlayW * 4) == 0;
 }
@@ -412,7 +511,7 @@ void pointer_warp(int x, int y) {
     output_from_play(g_layout, x, y, &ox, &oy);
     int ww, wh, ow, oh;
     SDL_GetWindowSize(g_window, &ww, &wh);
-    SDL_GetRendererOutputSize(g_renderer, &ow, &oh);
+    output_size(&ow, &oh);
     if (ow > 0 && oh > 0 && (ww != ow || wh != oh)) {
         ox = ox * ww / ow;
         oy = oy * wh / oh;

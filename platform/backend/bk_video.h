@@ -48,8 +48,8 @@ void video_bar_set(const uint32_t* px, int h);
 void video_show_shifted(const uint32_t* px, int w, int h, int shift);
 // Whether a picture handed over is seen at all (false when headless or no window is open).
 bool video_active();
-// What the window shows, read back at play-area scale into 640 x 400 pixels (for tests, with
-// SDL's software renderer); false when it cannot be read.
+// What the window shows, read back at play-area scale into 640 x 400 pixels (for tests; at
+// scale 1, in a window without the developer bar); false when it cannot be read.
 bool video_output_read(uint32_t* px);
 bool event_poll(Event* ev);
 void event_wait(int ms);

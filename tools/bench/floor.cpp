@@ -1,6 +1,7 @@
 // The floor the game's window is measured against: bare SDL2 with the same window (640 x 400
-// at the largest integer scale that fits), the same renderer and texture format, uploading and
-// presenting a 640 x 400 picture every 30 ms tick. Usage: kivra_floor FRAMES.
+// at the largest integer scale that fits) and the game's texture format, uploading a 640 x 400
+// picture and presenting it through SDL's renderer every 30 ms tick — the plain way to show
+// one. Usage: kivra_floor FRAMES.
 #include <SDL.h>
 
 #include <algorithm>

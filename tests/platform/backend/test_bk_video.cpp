@@ -15,7 +15,7 @@ constexpr int W = 640, H = 400;
 class BkVideo : public ::testing::Test {
 protected:
     void SetUp() override {
-        // SDL's dummy display: the software renderer, whose output can be read back.
+        // SDL's dummy display: a window framebuffer in memory, which can be read back.
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         ASSERT_TRUE(bk::video_init(false));
         ASSERT_TRUE(bk::window_open("kivra video test", false));
