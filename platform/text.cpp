@@ -265,7 +265,7 @@ void text_load_begin() {
     g_tried = true;
     g_building = true;
     std::thread([] {
-        bk::thread_give_way();   // the window's start comes first; the tables are ready long before
+        bk::thread_give_way();   // the window's start comes first
         bool ok = load_fonts();
         bk::memory_give_back();
         if (!ok) std::fprintf(stderr, "font: cannot read %s; text will not be drawn\n", BITMAP_FONT);

@@ -361,8 +361,8 @@ int game_run(int argc, char** argv) {
     // 3. The opening, waited for; its absence or failure is of no concern.
     if (!harness.no_opening && (!g_headless || harness.opening)) bk::run_and_wait(program_path("vlt_op.bin"));
 
-    // The sprite sheets, the font tables and the soundfont are read on threads of their own;
-    // started here they are ready while the window's renderer comes up instead of after it.
+    // The sprite sheets, the font tables and the soundfont are read on threads of their own,
+    // started here so that they read while the display and the window come up.
     sheets_load_begin();
     text_load_begin();
     bk::synth_load_begin();

@@ -16,7 +16,6 @@
 #include <cstring>
 #include <mutex>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <thread>
 
 namespace bk {

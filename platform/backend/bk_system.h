@@ -6,9 +6,10 @@
 
 namespace bk {
 
-// A periodic timer kept by the main loop: timer_poll calls cb at once after the start,
-// then once each time a period has passed (at a steady pace; ticks are not caught up after a stall) and answers the
-// milliseconds until the next one, for the loop to sleep that long (-1: no timer). No
+// A periodic timer kept by the main loop: timer_poll calls cb at once after the start, then
+// once each time a period has passed (at a steady pace; ticks are not caught up after a
+// stall) and answers the milliseconds until the next one, for the loop to sleep that long
+// (-1: no timer). No
 // thread of its own: a tick handed over from a timer thread had to wake the sleeping loop
 // through the window system, a round trip to the display server every frame. One timer at
 // a time; false when one runs already.

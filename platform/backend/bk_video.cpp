@@ -174,9 +174,9 @@ bool window_open(const char* title, bool full) {
     g_full = full;
     g_system_pointer = true;
     SDL_ShowCursor(SDL_ENABLE);
-    // Shown once its renderer is made: making a GL renderer replaces the window by one of
-    // another visual, and a window shown before it would vanish under whoever looked it up.
-    // No black frame is presented first: that cost the start a whole present of the software
+    // Shown once its framebuffer or renderer is made: making a GL renderer replaces the window
+    // by one of another visual, and a window shown before it would vanish under whoever looked
+    // it up. No black frame is presented first: that cost the start a whole present of the software
     // renderer, and the title follows within a frame.
     SDL_ShowWindow(g_window);
     SDL_RaiseWindow(g_window);
@@ -259,12 +259,12 @@ void changed_band(const uint32_t* px, int* first, int* last) {
 void scale_rows(const uint32_t* src, int n, int ox, int y) {
     SDL_Surface* s = g_surface;
     const int sc = g_layout.scale, w = kPlayW * sc;
-    if (ox < 0 || ox + w > s->w) return;
-    bool direct = s->format->format == SDL_PIXELFORMAT_RGB888 || s->format->format == SDL_PIXELFORMAT_ARGB8888;
     static uint32_t line[kPlayW * 16];
+    if (ox < 0 || ox + w > s->w || w > (int)(sizeof line / sizeof line[0])) return;
+    bool direct = s->format->format == SDL_PIXELFORMAT_RGB888 || s->format->format == SDL_PIXELFORMAT_ARGB8888;
     for (int r = 0; r < n; ++r, src += kPlayW) {
         int y0 = y + r * sc;
-        if (y0 < 0 || y0 + sc > s->h || w > (int)(sizeof line / sizeof line[0])) continue;
+        if (y0 < 0 || y0 + sc > s->h) continue;
         uint32_t* out = line;
         for (int x = 0; x < kPlayW; ++x)
             for (int k = 0; k < sc; ++k) *out++ = src[x];
