@@ -21,9 +21,14 @@
 namespace bk {
 namespace {
 
-// The synthesiser renders in chunks this small so that a piece's end (and the jump back
-// for a loop) is found within 1.5 ms of where it falls.
-constexpr int CHUNK = 64;
+// FluidSynth pays a fixed price for every call (it opens a parallel region around its mixer
+// each time, even with one thread): at 64 frames a call that was a sixth of the music's
+// cost. So the music is rendered up to CHUNK_WIDE frames at a time, and only near a piece's
+// end in CHUNK_FINE steps, so that the end (and the jump back for a loop) is still found
+// within 1.5 ms of where it falls. The synthesiser works in 64-frame blocks inside a call
+// either way, so the notes fall on the same grid.
+constexpr int CHUNK_FINE = 64;
+constexpr int CHUNK_WIDE = 1024;
 // synth.gain: FluidSynth's default of 0.2 is far too quiet for a General MIDI soundfont;
 // this sits the music a little under the effects, which are mixed at full level.
 constexpr double SYNTH_GAIN = 0.6;
@@ -74,6 +79,10 @@ int g_loops = 0;
 // The piece's length in ticks, once the player has read the file (0 before). The library
 // walks every event of every track to answer it, and the mixer asks 689 times a second.
 int g_total_ticks = 0;
+// The stretch played since the piece (or its last pass) began: frames rendered and the tick
+// it began at, for how many frames the ticks still to go will take.
+long g_run_frames = 0;
+int g_run_tick0 = 0;
 std::atomic<bool> g_end_flag{false};
 
 // The soundfont loads on a thread of its own from the moment the device opens, so the first
@@ -133,7 +142,11 @@ void check_piece_end() {
     bool at_end = total > 0 && cur >= total;
     if (fluid_player_get_status(g_player) == FLUID_PLAYER_DONE) at_end = true;
     if (g_seek_pending) {
-        if (cur < total) g_seek_pending = false;
+        if (cur < total) {
+            g_seek_pending = false;
+            g_run_frames = 0;
+            g_run_tick0 = cur;
+        }
         return;
     }
     if (!at_end) return;
@@ -145,6 +158,23 @@ void check_piece_end() {
     g_ended = true;
     g_end_flag.store(true);
     event_wake();   // the main loop may be asleep until the next tick
+}
+
+// How many frames the synthesiser may render in one call from here, at most `want`. Wide,
+// unless the piece's end (which must be found to the block) may fall within two wide calls:
+// the ticks still to go at the pace of the stretch played so far, which needs a tenth of a
+// second of it to be trusted. A tempo change near the end only matters if it more than
+// doubles the pace.
+int music_chunk(int want) {
+    int wide = want < CHUNK_WIDE ? want : CHUNK_WIDE;
+    int fine = want < CHUNK_FINE ? want : CHUNK_FINE;
+    if (!g_player || g_ended) return wide;
+    if (g_seek_pending || g_total_ticks <= 0) return fine;
+    int cur = fluid_player_get_current_tick(g_player);
+    long ticks = (long)cur - g_run_tick0, to_go = (long)g_total_ticks - cur;
+    if (ticks <= 0 || g_run_frames < AUDIO_RATE / 10) return fine;
+    long frames_to_go = to_go * g_run_frames / ticks;
+    return frames_to_go > 2L * CHUNK_WIDE ? wide : fine;
 }
 
 void player_delete() {
@@ -215,13 +245,14 @@ bool audio_is_open() { return g_dev != 0 || g_virtual; }
 const char* audio_error() { return SDL_GetError(); }
 
 void audio_mix(int16_t* out, int frames) {
-    static float music[CHUNK * AUDIO_CHANNELS];
-    static int32_t acc[CHUNK * AUDIO_CHANNELS];
+    static float music[CHUNK_WIDE * AUDIO_CHANNELS];
+    static int32_t acc[CHUNK_WIDE * AUDIO_CHANNELS];
     while (frames > 0) {
-        int n = frames < CHUNK ? frames : CHUNK;
+        int n = music_chunk(frames);
         int samples = n * AUDIO_CHANNELS;
         if (g_synth) {
             fluid_synth_write_float(g_synth, n, music, 0, 2, music, 1, 2);
+            g_run_frames += n;
             check_piece_end();
             for (int i = 0; i < samples; ++i)
                 acc[i] = (int32_t)std::lrintf(std::clamp(music[i], -2.0f, 2.0f) * 32767.0f);
@@ -411,6 +442,8 @@ bool player_start(const char* path_utf8, bool loop) {
     g_seek_pending = false;
     g_loops = 0;
     g_total_ticks = 0;
+    g_run_frames = 0;
+    g_run_tick0 = 0;
     g_end_flag.store(false);
     return true;
 }
@@ -506,6 +539,8 @@ void synth_stop() {
     g_seek_pending = false;
     g_loops = 0;
     g_total_ticks = 0;
+    g_run_frames = 0;
+    g_run_tick0 = 0;
     g_end_flag.store(false);
 }
 

@@ -124,6 +124,40 @@ TEST_F(Music, AMissingFileLeavesTheGameSilent) {
     EXPECT_EQ(music_current(), -1);
 }
 
+// A repeating piece jumps back to its start where its last note ends, not a device buffer
+// later: whatever buffer the device asks for, each pass falls within a few milliseconds of
+// the piece's length, short pieces and long ones alike.
+TEST_F(Music, ARepeatingPieceJumpsBackOnTime) {
+    struct Case {
+        uint32_t ticks;  // 960 to the second
+        int buffer;      // frames the device asks for at once
+        int passes;
+    };
+    const Case cases[] = {{480, 1024, 6}, {480, 4096, 6}, {4800, 1024, 3}, {2400, 3000, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ticks << " ticks, buffers of " << c.buffer);
+        ASSERT_TRUE(fx::write(dir + "/mid/Sengoku.mid", fx::midi(c.ticks)));
+        ASSERT_TRUE(bk::synth_play((dir + "/mid/Sengoku.mid").c_str(), true));
+        std::vector<int16_t> out((size_t)c.buffer * 2);
+        long frames = 0;
+        while (bk::synth_loops() < c.passes && frames < 60L * bk::AUDIO_RATE) {
+            bk::audio_mix(out.data(), c.buffer);
+            frames += c.buffer;
+        }
+        ASSERT_EQ(bk::synth_loops(), c.passes);
+        bk::audio_mix(out.data(), c.buffer);  // the last jump takes effect
+        frames += c.buffer;
+        // Time played against the music's own position: what is left over is the sum of
+        // the jumps' lateness (the buffer that was cut short at the last jump included).
+        double played = (double)frames / bk::AUDIO_RATE;
+        double position = c.passes * c.ticks / 960.0 + bk::synth_tick() / 960.0;
+        double late_per_jump = (played - position) / c.passes;
+        EXPECT_GE(late_per_jump, -0.002);
+        EXPECT_LT(late_per_jump, 0.004);
+        bk::synth_stop();
+    }
+}
+
 // The generated pieces at the game's level: clearly audible, never clipped.
 TEST_F(Music, GeneratedPiecesSitBetweenSilenceAndClipping) {
     std::string data = KIVRA_DATA_DIR;
