@@ -398,10 +398,21 @@ void video_bar_set(const uint32_t* px, int h) {
     layout();
 }
 
+// The last wait ran out with the queue pumped and empty: the look that follows needs no pump
+// of its own, and skipping it spares the next wait its opening pump too (SDL's end-of-look
+// marker stays queued). Each pump reads the X connection several times, at every tick of an
+// idle game. An event that comes in meanwhile is still seen at once: the next wait looks at
+// the connection before it sleeps.
+namespace {
+bool g_queue_empty = false;
+}
+
 bool event_poll(Event* ev) {
     *ev = Event{};
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    bool look = !g_queue_empty;
+    g_queue_empty = false;
+    while (look && SDL_PollEvent(&e)) {
         switch (e.type) {
         case SDL_QUIT:
             // A close box arrives as a window event; a bare quit comes from the session
@@ -468,7 +479,7 @@ bool event_poll(Event* ev) {
 
 void event_wait(int ms) {
     if (g_headless) return;
-    SDL_WaitEventTimeout(nullptr, ms);
+    g_queue_empty = SDL_WaitEventTimeout(nullptr, ms) == 0;
 }
 
 void event_wake() {

@@ -56,27 +56,54 @@ double stat_cpu(const char* path, std::string* name = nullptr) {
     return (double)(ut + st) / (double)sysconf(_SC_CLK_TCK);
 }
 
+// A thread's processor seconds to the nanosecond from its schedstat file (its first field),
+// or -1 where the kernel keeps none. The clock ticks of the stat files come in 10 ms steps:
+// over a six-second stretch that is ±0.05 ms a frame, a tenth of an idle game's figure.
+double schedstat_cpu(const char* path) {
+    char buf[128];
+    int fd = open(path, O_RDONLY);
+    if (fd < 0) return -1;
+    ssize_t n = read(fd, buf, sizeof buf - 1);
+    close(fd);
+    if (n <= 0) return -1;
+    buf[n] = 0;
+    unsigned long long ns = 0;
+    if (std::sscanf(buf, "%llu", &ns) != 1) return -1;
+    return (double)ns / 1e9;
+}
+
 // Processor seconds of a running process, all threads; *audio gets the share of SDL's audio
 // threads (the music's synthesis and the effects' mixing), which the floor does not have.
+// Summed over the threads' schedstat files where there are any (a steady stretch has no
+// thread ending in it), otherwise from the process's stat file.
 double cpu_of(pid_t pid, double* audio = nullptr) {
     char path[64];
-    std::snprintf(path, sizeof path, "/proc/%d/stat", (int)pid);
-    double all = stat_cpu(path);
-    if (audio) {
-        *audio = 0;
-        std::snprintf(path, sizeof path, "/proc/%d/task", (int)pid);
-        if (DIR* d = opendir(path)) {
-            while (dirent* e = readdir(d)) {
-                if (e->d_name[0] == '.') continue;
-                char task[320];
-                std::snprintf(task, sizeof task, "/proc/%d/task/%.200s/stat", (int)pid, e->d_name);
-                std::string name;
-                double c = stat_cpu(task, &name);
-                if (name.rfind("SDLAudio", 0) == 0) *audio += c;
+    std::snprintf(path, sizeof path, "/proc/%d/task", (int)pid);
+    double all = 0, sound = 0;
+    bool fine = true;
+    if (DIR* d = opendir(path)) {
+        while (dirent* e = readdir(d)) {
+            if (e->d_name[0] == '.') continue;
+            char task[320];
+            std::snprintf(task, sizeof task, "/proc/%d/task/%.200s/stat", (int)pid, e->d_name);
+            std::string name;
+            double coarse = stat_cpu(task, &name);
+            std::snprintf(task, sizeof task, "/proc/%d/task/%.200s/schedstat", (int)pid, e->d_name);
+            double c = schedstat_cpu(task);
+            if (c < 0) {
+                fine = false;
+                c = coarse;
             }
-            closedir(d);
+            all += c;
+            if (name.rfind("SDLAudio", 0) == 0) sound += c;
         }
+        closedir(d);
     }
+    if (!fine || all == 0) {
+        std::snprintf(path, sizeof path, "/proc/%d/stat", (int)pid);
+        all = stat_cpu(path);
+    }
+    if (audio) *audio = sound;
     return all;
 }
 
@@ -247,13 +274,16 @@ bool vlt_ini_write(const std::string& dir, bool full) {
     return std::fclose(f) == 0 && ok;
 }
 
-// Three runs of a measurement; the one of the median processor time per frame.
+// Three runs of a measurement; the one of the median processor time per frame, with the
+// highest peak memory of the three.
 template <class Measure>
 Steady median_run(Measure measure) {
     std::vector<Steady> runs;
     for (int i = 0; i < 3; ++i) runs.push_back(measure());
     std::sort(runs.begin(), runs.end(), [](const Steady& a, const Steady& b) { return a.ms_per_frame < b.ms_per_frame; });
-    return runs[1];
+    Steady m = runs[1];
+    for (const Steady& r : runs) m.rss_kb = std::max(m.rss_kb, r.rss_kb);
+    return m;
 }
 
 // A frame figure with the audio threads' share beside it.
@@ -326,24 +356,25 @@ int main(int argc, char** argv) {
     } else {
         // (b) Processor time per frame in a steady stretch.
         std::printf("(b) processor time per 30 ms frame in a window (ms)\n");
-        // The floor and the watched battle vary most from run to run on a shared machine:
-        // each is the median of three runs.
+        // A shared machine varies from run to run (the same music has cost 40 % more in one
+        // run than in the next): every frame figure and the floor are the median of three runs.
         Steady fl = median_run([&] { return steady({floor_exe, "400"}, 2.0, 6.0); });
-        Steady title = steady({game, "--dir", gdir, "--no-opening", "--frames", "400"}, 2.0, 6.0);
+        std::vector<std::string> title_args = {game, "--dir", gdir, "--no-opening", "--frames", "400"};
+        std::vector<std::string> map_args = {game, "--dir", gdir, "--no-opening", "--load-slot", "1", "--frames", "400"};
+        auto idle = [&](const std::vector<std::string>& args) {
+            return median_run([&] { return steady(args, 2.0, 6.0); });
+        };
+        Steady title = idle(title_args), map;
         frame_row("idle title", title, fl.ms_per_frame);
-        Steady map;
         if (slot) {
             // The player's command turn, nothing moving: what a player sees while thinking.
-            map = steady({game, "--dir", gdir, "--no-opening", "--load-slot", "1", "--frames", "400"}, 2.0, 6.0);
+            map = idle(map_args);
             frame_row("idle national map (the player's turn)", map, fl.ms_per_frame);
             // Both again in full screen, the setting the game keeps in its program directory
             // (the scratch one's own vlt.ini).
             if (vlt_ini_write(gdir, true)) {
-                Steady title_full = steady({game, "--dir", gdir, "--no-opening", "--frames", "400"}, 2.0, 6.0);
-                frame_row("idle title, full screen", title_full, fl.ms_per_frame);
-                Steady map_full =
-                    steady({game, "--dir", gdir, "--no-opening", "--load-slot", "1", "--frames", "400"}, 2.0, 6.0);
-                frame_row("idle national map, full screen", map_full, fl.ms_per_frame);
+                frame_row("idle title, full screen", idle(title_args), fl.ms_per_frame);
+                frame_row("idle national map, full screen", idle(map_args), fl.ms_per_frame);
                 vlt_ini_write(gdir, false);
             }
             // The season's battle phase at the pace a player watches it.
@@ -354,8 +385,8 @@ int main(int argc, char** argv) {
             frame_row("watched battle phase (auto-play)", b, fl.ms_per_frame);
         }
         // The same from a new game with the shortest message pause: a stress run.
-        Steady stress = battle({game, "--dir", gdir, "--no-opening", "--new-game", "0", "--autoplay-until", until,
-                                "--seed", seed, "--minimum-wait", "--log", "--frames", "20000"});
+        Steady stress = median_run([&] { return battle({game, "--dir", gdir, "--no-opening", "--new-game", "0", "--autoplay-until", until,
+                                "--seed", seed, "--minimum-wait", "--log", "--frames", "20000"}); });
         frame_row("battle phase, minimum wait (stress)", stress, fl.ms_per_frame);
 
         // (c) Start-up: to the first presented title, against the floor's first present, in

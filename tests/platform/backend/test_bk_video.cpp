@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -61,6 +62,31 @@ TEST_F(BkVideo, EveryPictureIsShownWhicheverRowsChanged) {
         bk::video_show(pic.data(), W, H);
         ASSERT_EQ(shown(), pic);
     }
+}
+
+}  // namespace test_bk_video
+
+namespace test_bk_video {
+
+// After a wait that ran out, the next look skips its pump; an event that arrives just then
+// is neither lost nor left waiting out a long timeout: the waits that follow end at once and
+// a look after them finds it.
+TEST_F(BkVideo, AnEventAfterAnEmptyWaitIsFoundByTheNextWait) {
+    bk::Event ev;
+    while (bk::event_poll(&ev)) {
+    }
+    bk::event_wait(5);
+    bk::event_push_user(7);
+    auto t0 = std::chrono::steady_clock::now();
+    bool found = bk::event_poll(&ev);
+    for (int round = 0; round < 4 && !found; ++round) {
+        bk::event_wait(2000);
+        found = bk::event_poll(&ev);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(500));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(ev.kind, bk::EV_USER);
+    EXPECT_EQ(ev.value, 7);
 }
 
 }  // namespace test_bk_video
