@@ -356,14 +356,15 @@ int main(int argc, char** argv) {
     } else {
         // (b) Processor time per frame in a steady stretch.
         std::printf("(b) processor time per 30 ms frame in a window (ms)\n");
-        // A shared machine varies from run to run (the same music has cost 40 % more in one
-        // run than in the next): every frame figure and the floor are the median of three runs.
+        // The floor and the battle phases vary most from run to run on a shared machine: each
+        // is the median of three runs.
         Steady fl = median_run([&] { return steady({floor_exe, "400"}, 2.0, 6.0); });
-        std::vector<std::string> title_args = {game, "--dir", gdir, "--no-opening", "--frames", "400"};
-        std::vector<std::string> map_args = {game, "--dir", gdir, "--no-opening", "--load-slot", "1", "--frames", "400"};
-        auto idle = [&](const std::vector<std::string>& args) {
-            return median_run([&] { return steady(args, 2.0, 6.0); });
-        };
+        // An idle screen costs what its music costs, and a piece thickens as it goes (the
+        // national map's costs half as much again once its first theme comes in, six seconds
+        // in): the idle figures take 24 s of it, one run each.
+        std::vector<std::string> title_args = {game, "--dir", gdir, "--no-opening", "--frames", "1000"};
+        std::vector<std::string> map_args = {game, "--dir", gdir, "--no-opening", "--load-slot", "1", "--frames", "1000"};
+        auto idle = [&](const std::vector<std::string>& args) { return steady(args, 2.0, 24.0); };
         Steady title = idle(title_args), map;
         frame_row("idle title", title, fl.ms_per_frame);
         if (slot) {
