@@ -164,7 +164,7 @@ void check_piece_end() {
 // unless the piece's end (which must be found to the block) may fall within two wide calls:
 // the ticks still to go at the pace of the stretch played so far, which needs a tenth of a
 // second of it to be trusted. A tempo change near the end only matters if it more than
-// doubles the pace.
+// doubles the pace. In floating point, so that no file's tick counts can overflow it.
 int music_chunk(int want) {
     int wide = want < CHUNK_WIDE ? want : CHUNK_WIDE;
     int fine = want < CHUNK_FINE ? want : CHUNK_FINE;
@@ -173,8 +173,8 @@ int music_chunk(int want) {
     int cur = fluid_player_get_current_tick(g_player);
     long ticks = (long)cur - g_run_tick0, to_go = (long)g_total_ticks - cur;
     if (ticks <= 0 || g_run_frames < AUDIO_RATE / 10) return fine;
-    long frames_to_go = to_go * g_run_frames / ticks;
-    return frames_to_go > 2L * CHUNK_WIDE ? wide : fine;
+    double frames_to_go = (double)to_go * (double)g_run_frames / (double)ticks;
+    return frames_to_go > 2.0 * CHUNK_WIDE ? wide : fine;
 }
 
 void player_delete() {
