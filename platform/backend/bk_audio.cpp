@@ -25,7 +25,7 @@ namespace {
 // each time, even with one thread): at 64 frames a call that was a sixth of the music's
 // cost. So the music is rendered up to CHUNK_WIDE frames at a time, and only near a piece's
 // end in CHUNK_FINE steps, so that the end (and the jump back for a loop) is still found
-// within 1.5 ms of where it falls. The synthesiser works in 64-frame blocks inside a call
+// within two such steps (3 ms) of where it falls. The synthesiser works in 64-frame blocks inside a call
 // either way, so the notes fall on the same grid.
 constexpr int CHUNK_FINE = 64;
 constexpr int CHUNK_WIDE = 1024;

@@ -176,8 +176,8 @@ bool window_open(const char* title, bool full) {
     SDL_ShowCursor(SDL_ENABLE);
     // Shown once its framebuffer or renderer is made: making a GL renderer replaces the window
     // by one of another visual, and a window shown before it would vanish under whoever looked
-    // it up. No black frame is presented first: that cost the start a whole present of the software
-    // renderer, and the title follows within a frame.
+    // it up. No black frame is presented first: that cost the start a whole present of the
+    // software renderer, and the title follows within a frame.
     SDL_ShowWindow(g_window);
     SDL_RaiseWindow(g_window);
     layout();

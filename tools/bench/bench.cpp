@@ -386,8 +386,10 @@ int main(int argc, char** argv) {
             frame_row("watched battle phase (auto-play)", b, fl.ms_per_frame);
         }
         // The same from a new game with the shortest message pause: a stress run.
-        Steady stress = median_run([&] { return battle({game, "--dir", gdir, "--no-opening", "--new-game", "0", "--autoplay-until", until,
-                                "--seed", seed, "--minimum-wait", "--log", "--frames", "20000"}); });
+        Steady stress = median_run([&] {
+            return battle({game, "--dir", gdir, "--no-opening", "--new-game", "0", "--autoplay-until", until,
+                           "--seed", seed, "--minimum-wait", "--log", "--frames", "20000"});
+        });
         frame_row("battle phase, minimum wait (stress)", stress, fl.ms_per_frame);
 
         // (c) Start-up: to the first presented title, against the floor's first present, in

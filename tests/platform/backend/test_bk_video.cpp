@@ -1,5 +1,5 @@
 // The window shows every picture handed over exactly, whichever of its rows changed since the
-// last one (only the changed band is uploaded).
+// last one (only the changed band is uploaded), and the event loop loses nothing to its waits.
 #include "platform/backend/bk_video.h"
 
 #include <gtest/gtest.h>
@@ -63,10 +63,6 @@ TEST_F(BkVideo, EveryPictureIsShownWhicheverRowsChanged) {
         ASSERT_EQ(shown(), pic);
     }
 }
-
-}  // namespace test_bk_video
-
-namespace test_bk_video {
 
 // After a wait that ran out, the next look skips its pump; an event that arrives just then
 // is neither lost nor left waiting out a long timeout: the waits that follow end at once and
