@@ -206,7 +206,7 @@ void deploy_player() {
                 return;
             }
             formation_set(0, item);
-            unit_split(0);
+            unit_split();
             bar_clear();
             show_lanes();
             show_rows();
@@ -457,11 +457,8 @@ void player_turn() {
         }
         case T_SHOW:
             if (!show_played()) return;
-            // A routed enemy ends the turn at once: the round has been decided.
-            if (battle.sides[1].status != STATUS_FIGHTING) {
-                step_end();
-                return;
-            }
+            // A routed enemy does not end the turn: the player's other lanes may still strike
+            // before the end-of-turn button, as the computer's do.
             step_goto(T_BAR);
             return;
         default:

@@ -479,7 +479,7 @@ void deploy_computer(int side) {
     if (a == 6) me.status = STATUS_RETREAT;
     if (!defender && me.total_soldiers < 3) me.status = STATUS_RETREAT;
     if (me.status != STATUS_FIGHTING) return;
-    unit_split(side);
+    unit_split();
     int order[BATTLE_UNITS] = {0, 1, 2, 3, 4, 5};
     auto strength = [&](int i) { return unit_exists(me.units[i]) ? (int)unit_strength(me.units[i]) : -1; };
     for (int i = 0; i < BATTLE_UNITS; ++i)
@@ -595,6 +595,13 @@ bool side_empty(int s) {
 
 }  // namespace
 
+int death_roll() {
+    // Two draws in a fixed order: the operands of + are unsequenced.
+    int ones = rand_below(100);
+    int hundreds = rand_below(10);
+    return ones + hundreds * 100;
+}
+
 int field_end_losses() {
     units_merge();
     momentum_update();
@@ -615,7 +622,7 @@ int field_end_losses() {
             if (b.rank != RANK_BAND_LEADER) {
                 int x = b.military > b.admin ? b.military : b.admin;
                 if (b.rank == RANK_FAMILY) x = 16;
-                int roll = rand_below(100) + rand_below(10) * 100;
+                int roll = death_roll();
                 if (roll < 201 - 10 * x - (int)b.soldiers) {
                     general_msg("%sは討ち死にしました", u.busyo);
                     u.soldiers = u.muskets = 0;

@@ -68,6 +68,8 @@ void momentum_update();
 // The end of the field: merge, morale, the loser's losses and deaths, annihilation. Answers
 // what comes next: the outcome told, the routed defender's choice first, or nothing more.
 enum { FIELD_END_TELL, FIELD_END_CHOOSE, FIELD_END_ANNIHILATED };
+// 0..999 from two draws, the units first; a routed general dies below his threshold.
+int death_roll();
 int field_end_losses();
 // After the defender's choice: the attacker's rout becomes a retreat, the outcome is told.
 void field_end_outcome();

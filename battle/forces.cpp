@@ -124,6 +124,11 @@ void unit_split(int side) {
     }
 }
 
+void unit_split() {
+    unit_split(battle.attacker_side);
+    unit_split(battle.defender_side);
+}
+
 void units_sort_by_lane() {
     for (int s = 0; s < 2; ++s) {
         BattleUnit* u = battle.sides[s].units;

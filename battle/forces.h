@@ -97,6 +97,9 @@ void battle_setup();
 // At least three units for the side: a lone unit is split in three, then the bigger of
 // two (unit 1 on a tie) in two. The copies carry the same general.
 void unit_split(int side);
+// Both sides, the attacker first: each deployment gives both armies their three units, so a
+// side choosing its lanes sees the enemy as it will fight.
+void unit_split();
 // Both sides' units ordered by lane (lanes, detachment, then reserves and empty entries),
 // and each side's lane table pointed at them again. The caller redraws the unit rows.
 void units_sort_by_lane();

@@ -368,8 +368,11 @@ void independent_phase() {
                 }
                 sub_set(kuni[k].joint_op ? 2 : 1);
             }
+            // Read which turn this is before entering: inside the child level sub_get answers
+            // for the child, whose counter is 0.
+            const bool joint = sub_get() == 2;
             step_enter();
-            if (sub_get() == 2) joint_leader_think(g_pos);
+            if (joint) joint_leader_think(g_pos);
             else leader_think(g_pos);
             if (!step_leave()) return;
             sub_set(0);

@@ -133,6 +133,38 @@ protected:
     }
 };
 
+TEST(DeathRoll, TheUnitsAreDrawnBeforeTheHundreds) {
+    for (uint32_t seed : {1u, 7u, 42u, 1551u}) {
+        rand_seed_set(seed);
+        int ones = rand_below(100);
+        int hundreds = rand_below(10);
+        rand_seed_set(seed);
+        EXPECT_EQ(death_roll(), ones + hundreds * 100) << "seed " << seed;
+    }
+}
+
+TEST_F(FieldBattle, EitherDeploymentGivesBothArmiesTheirThreeUnits) {
+    // The defender (one general) deploys first: the attacker's two units are split as well,
+    // so whoever chooses lanes next sees the enemy as it will fight. Seeds where the defender
+    // shuts himself in never split.
+    int deployed = 0;
+    for (uint32_t seed = 0; seed < 20; ++seed) {
+        SetUp();
+        rand_seed_set(seed);
+        const int def = battle.defender_side, att = battle.attacker_side;
+        ASSERT_EQ(battle.sides[att].units[2].fate, FATE_EMPTY);
+        deploy_computer(def);
+        if (battle.sides[def].status != STATUS_FIGHTING) continue;
+        ++deployed;
+        for (int s : {def, att})
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NE(battle.sides[s].units[k].fate, FATE_EMPTY) << "side " << s << " unit " << k;
+        // The general with more soldiers (10: 30 against 11's 20) was halved.
+        EXPECT_EQ(battle.sides[att].units[2].general, 10);
+    }
+    EXPECT_GT(deployed, 0);
+}
+
 TEST_F(FieldBattle, ATargetBeatenToExactlyZeroAttackRoutsItsSide) {
     lines(3);
     for (int extra : {1, 0}) {

@@ -8,6 +8,7 @@
 #include "runtime/harness.h"
 #include "runtime/random.h"
 #include "runtime/step.h"
+#include "tests/runtime/level_runner.h"
 #include "tests/world/fixture.h"
 #include "thinking/independents.h"
 #include "world/bookkeeping.h"
@@ -29,39 +30,13 @@ void expect_world_sound(const char* where) {
     EXPECT_EQ(world_check(report, sizeof report), 0) << where << ": " << report;
 }
 
-int g_done;
-std::function<void()> g_level;
-
-void root() {
-    if (root_prelude()) return;
-    step_begin();
-    if (step_get() == 1) {
-        step_enter();
-        g_level();
-        if (!step_leave()) return;
-        ++g_done;
-        step_next();
-    }
-}
-
 // Runs a step level to its end as the frame loop would; answers what --log printed.
 std::string run(const std::function<void()>& level) {
-    step_reset();
-    prompt_reset();
-    wait_ticks = 0;
-    g_done = 0;
-    g_level = level;
     harness.log = true;
     testing::internal::CaptureStdout();
-    for (int f = 0; f < 100000 && !g_done; ++f) {
-        frame_count_set(f);
-        step_enter();
-        root();
-        step_leave();
-        tick_callback();
-    }
+    int frames = level_runner::run(level);
     harness.log = false;
-    EXPECT_EQ(g_done, 1);
+    EXPECT_GT(frames, 0);
     return testing::internal::GetCapturedStdout();
 }
 

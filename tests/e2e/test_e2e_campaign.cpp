@@ -218,6 +218,21 @@ TEST_F(Campaign, FiveYearlySavesOfAnAgeOfBattlesAreSound) {
     }
 }
 
+TEST_F(Campaign, IndependentForcesAttackTheHousesInTheirFirstYear) {
+    // Most provinces act jointly from the first season: their forces pool and march on house
+    // castles, and take some of them.
+    e2e::Run r = play({"--new-game", "3", "--autoplay-until", "1552", "--seed", "1", "--log"}, 120000);
+    ASSERT_EQ(r.status, 0) << r.err;
+    int attacks = 0, taken = 0;
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("独立勢力が") != std::string::npos && line.find("攻め込みました") != std::string::npos) ++attacks;
+        if (line.find("落城（独立勢力の城に）") != std::string::npos) ++taken;
+    }
+    EXPECT_GE(attacks, 15);
+    EXPECT_GT(taken, 0);
+}
+
 TEST_F(Campaign, TheSameSeedPlaysTheSameCampaign) {
     const std::string until = KIVRA_CAMPAIGN_FULL ? "1566" : "1556";
     e2e::Run a = play({"--new-game", "5", "--autoplay-until", until, "--seed", "7", "--save-slot", "3"}, 240000);

@@ -2,6 +2,7 @@
 // attacked, joint forces too weak to march, joint operations that never share a target, the
 // staging that keeps every unit listed once, and the joint marks of the provinces.
 #include "runtime/random.h"
+#include "tests/runtime/level_runner.h"
 #include "tests/world/fixture.h"
 #include "thinking/independents.h"
 #include "world/bookkeeping.h"
@@ -213,6 +214,82 @@ TEST_F(Independents, RecruitingAndBuildingStayWithinTheirLimits) {
     doku_build(slot_of(g));
     doku_build(slot_of(g));
     EXPECT_EQ(siro[20].level, 10);
+}
+
+// The whole phase through the step machine. Leaders 100 (castle 20) and 101 (castle 21) of
+// province 5; house castle 22 (10 soldiers) lies next to 21 only. Pooled, their 60 soldiers
+// give the house castle a value far above 100, so a joint force always marches.
+class IndependentPhase : public Independents {
+protected:
+    void SetUp() override {
+        Independents::SetUp();
+        fixture_castle(22, 5, 1, 1);
+        fixture_general(200, 1, 22, 10);
+        daimyo[1].head = 200;
+        fixture_general(100, INDEPENDENT, 20, 30);
+        fixture_general(101, INDEPENDENT, 21, 30);
+        fixture_link(20, 21);
+        fixture_link(21, 22);
+        // Stale orders from an earlier season: the phase decides afresh.
+        for (uint16_t g : {100, 101}) busyo[g].order = 1, busyo[g].dest = 20;
+    }
+    void phase(uint32_t seed) {
+        rand_seed_set(seed);
+        ASSERT_GT(level_runner::run(independent_phase), 0);
+    }
+};
+
+TEST_F(IndependentPhase, AJointProvincePoolsItsLeadersAgainstTheHouseCastle) {
+    for (uint32_t seed = 0; seed < 20; ++seed) {
+        SetUp();
+        kuni[5].joint_op = 1;
+        phase(seed);
+        for (uint16_t g : {100, 101}) {
+            EXPECT_EQ(busyo[g].order, 1) << "general " << g << " seed " << seed;
+            EXPECT_EQ(busyo[g].dest, 22) << "general " << g << " seed " << seed;
+            // Both stand in the castle next to the target, ready to march.
+            EXPECT_EQ(busyo[g].siro, 21) << "general " << g << " seed " << seed;
+        }
+        expect_world_sound();
+    }
+}
+
+TEST_F(IndependentPhase, AJointLeaderCutOffBySnowStaysHome) {
+    kuni[5].joint_op = 1;
+    kuni[5].event = EVENT_CUT_OFF;
+    phase(3);
+    for (uint16_t g : {100, 101}) {
+        EXPECT_EQ(busyo[g].order, 0) << g;
+        EXPECT_EQ(busyo[g].dest, NO_SIRO) << g;
+    }
+    EXPECT_EQ(busyo[100].siro, 20);
+    EXPECT_EQ(busyo[101].siro, 21);
+}
+
+TEST_F(IndependentPhase, ASingleProvinceLeaderThinksAlone) {
+    // Houses hold a tenth of province 5, so it stays single: each leader may attack a
+    // neighbour of his own from where he stands, and none is ever a joint candidate.
+    kuni[5].joint_op = 0;
+    int attacks_on_house = 0;
+    for (uint32_t seed = 0; seed < 20; ++seed) {
+        SetUp();
+        kuni[5].joint_op = 0;
+        phase(seed);
+        EXPECT_EQ(kuni[5].joint_op, 0);
+        for (uint16_t g : {100, 101}) {
+            ASSERT_LE(busyo[g].order, 1) << "general " << g << " seed " << seed;
+            if (busyo[g].order == 0) {
+                EXPECT_EQ(busyo[g].dest, NO_SIRO);
+            }
+        }
+        EXPECT_EQ(busyo[100].siro, 20) << "seed " << seed;
+        if (busyo[101].order == 1 && busyo[101].dest == 22) {
+            ++attacks_on_house;
+            EXPECT_EQ(busyo[101].siro, 21) << "seed " << seed;
+        }
+        expect_world_sound();
+    }
+    EXPECT_GT(attacks_on_house, 0);
 }
 
 }  // namespace test_independents
