@@ -538,8 +538,11 @@ void round_recover() {
             BattleUnit& u = side_of(s).units[i];
             if (!unit_exists(u) || u.attack == 0) continue;
             unsigned gain = 0;
-            uint8_t acted = u.lane < BATTLE_LANES && battle.lanes[s][u.lane].unit == i ? battle.lanes[s][u.lane].acted
-                                                                                         : NO_UNIT;
+            // A detachment that has struck keeps its lane though the entry no longer names it:
+            // it rests by the entry's last heading (the computer's walk home leaves 0 or 2).
+            uint8_t acted = NO_UNIT;
+            if (u.lane == LANE_DETACHMENT) acted = battle.lanes[s][LANE_DETACHMENT].acted;
+            else if (u.lane < BATTLE_LANES && battle.lanes[s][u.lane].unit == i) acted = battle.lanes[s][u.lane].acted;
             if (u.lane == LANE_RESERVE || acted == 0) gain = rand_below(10) + 11;
             else if (acted == 5) gain = rand_below(10) + 1;
             if (gain == 0) continue;

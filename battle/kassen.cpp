@@ -104,7 +104,8 @@ void stats_year_line() {
 
 // ---- The independents' operations (step 1 of the phase) ------------------------------
 
-// Prepares the battle of independent slot s; answers the target or NO_SIRO for none.
+}  // namespace
+
 uint16_t independent_attack(uint8_t s) {
     uint16_t g = doku[s];
     if (g >= BUSYO_COUNT) return NO_SIRO;
@@ -119,25 +120,23 @@ uint16_t independent_attack(uint8_t s) {
         clear_order(g);
         return NO_SIRO;
     }
+    // An order that stands but cannot be fought (the march fails, or a joint force's target
+    // is no house castle) is left on the leader: his next operation sets it afresh.
     if (!joint) {
         if (siro[tgt].owner != INDEPENDENT || !slot_in_garrison(tgt, s)) {
             if (march(src, tgt, MemberRef{INDEPENDENT, s})) return tgt;
         }
-        clear_order(g);
         return NO_SIRO;
     }
-    if (siro[tgt].owner == INDEPENDENT) {
-        clear_order(g);
-        return NO_SIRO;
-    }
+    if (siro[tgt].owner == INDEPENDENT) return NO_SIRO;
     for (int i = 0; i < GARRISON_SIZE; ++i) {
         MemberRef m = siro[src].garrison[0];
         if (m.slot == NO_SLOT || !march(src, tgt, m)) break;
     }
-    if (siro[tgt].attackers[0].slot != NO_SLOT) return tgt;
-    clear_order(g);
-    return NO_SIRO;
+    return siro[tgt].attackers[0].slot != NO_SLOT ? tgt : NO_SIRO;
 }
+
+namespace {
 
 // ---- The houses' operations (step 2) ----------------------------------------------------
 
@@ -511,7 +510,8 @@ int free_unit(BattleSide& side) {
 void surrender_or_die(BattleUnit& u) {
     uint8_t h = attacker().house;
     const Busyo& b = busyo[u.busyo];
-    if (u.fate != FATE_SURRENDERED && b.rank == RANK_VASSAL && h != INDEPENDENT) {
+    // The roll is made for every vassal, one who yielded in the siege too.
+    if (b.rank == RANK_VASSAL && h != INDEPENDENT) {
         bool willing = b.loyalty != 0 ? b.loyalty < rand_below(20) : rand_below(100) < 70;
         if (willing && free_unit(attacker()) >= 0 && free_member_slot(h)) u.fate = FATE_SURRENDERED;
     }
@@ -552,12 +552,15 @@ void capture() {
     }
 }
 
-// A refuge for a unit of house h leaving the castle: a route castle of its own side with
-// room. An independent also needs a joint province (where the forces stand together).
-uint16_t refuge_of(uint8_t h) {
+// A refuge for a unit leaving the castle: a route castle of its own side with room. An
+// independent also needs a joint province (where the forces stand together) or a castle
+// that already lists his force.
+uint16_t refuge_of(MemberRef m) {
     for (uint16_t d : siro[battle.castle].route) {
-        if (!castle_ok(d) || siro[d].owner != h || !has_room(siro[d].garrison)) continue;
-        if (h == INDEPENDENT && !(siro[d].kuni < KUNI_COUNT && kuni[siro[d].kuni].joint_op)) continue;
+        if (!castle_ok(d) || siro[d].owner != m.house || !has_room(siro[d].garrison)) continue;
+        if (m.house == INDEPENDENT && !(siro[d].kuni < KUNI_COUNT && kuni[siro[d].kuni].joint_op) &&
+            !slot_in_garrison(d, m.slot))
+            continue;
         return d;
     }
     return NO_SIRO;
@@ -632,7 +635,14 @@ void battle_aftermath() {
             ++g_unit;
             MemberRef m = c.garrison[0];
             uint16_t g = member_general(m);
-            uint16_t d = refuge_of(m.house);
+            uint16_t d = refuge_of(m);
+            if (d != NO_SIRO && m.house == INDEPENDENT && slot_in_garrison(d, m.slot)) {
+                // Already listed there: he only leaves this castle, never listed twice.
+                c.garrison[0] = MemberRef{NO_HOUSE, NO_SLOT};
+                garrison_sort(castle);
+                if (g < BUSYO_COUNT) busyo[g].siro = d;
+                continue;
+            }
             if (d != NO_SIRO && unit_move(castle, d, m.house, m.slot, MOVE_GARRISON)) {
                 if (g < BUSYO_COUNT) busyo[g].siro = d;
                 continue;

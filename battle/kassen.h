@@ -19,6 +19,9 @@ void battle_close();
 void battle_aftermath();
 // A defending unit of a fallen castle (index into the defending side) tries to get away.
 void flee_attempt(int unit);
+// Independent slot s marches on its leader's target (the whole garrison for a joint force):
+// the target, or NO_SIRO when no battle follows.
+uint16_t independent_attack(uint8_t s);
 
 // Counters for the balance figures: battles fought and castles that changed hands since
 // the last yearly line (printed with the harness's --stats at the end of winter's battles).

@@ -225,6 +225,31 @@ TEST_F(FieldBattle, FogHidesDistantUnitsAndForbidsDetachments) {
     EXPECT_TRUE(unit_row_fogged(1, 3));
 }
 
+TEST_F(FieldBattle, ASpentComputerDetachmentRestsByItsLastHeading) {
+    // The detachment struck and walked home: it keeps lane 3 while the entry no longer names
+    // it. Its last heading home (0) rests it as a lane that did nothing; heading out (2) not.
+    lines(1);
+    battle.weather = WEATHER_FINE;
+    for (uint8_t heading : {0, 2}) {
+        LaneSlot& d = battle.lanes[1][LANE_DETACHMENT];
+        BattleUnit& u = battle.sides[1].units[3];
+        u = battle.sides[1].units[0];
+        u.lane = LANE_DETACHMENT;
+        u.attack = 40;
+        u.attack_start = 200;
+        d.unit = NO_UNIT;
+        d.pos = NO_UNIT;
+        d.acted = heading;
+        round_recover();
+        if (heading == 0) {
+            EXPECT_GE(u.attack, 51);
+            EXPECT_LE(u.attack, 60);
+        } else {
+            EXPECT_EQ(u.attack, 40);
+        }
+    }
+}
+
 TEST_F(FieldBattle, RestingRecoversAttackNoFurtherThanItsStart) {
     lines(1);
     struct Case {

@@ -198,6 +198,56 @@ TEST_F(Kassen, AFallenCastlesVassalSurrendersOrDies) {
     EXPECT_GT(died, 0);
 }
 
+TEST_F(Kassen, AVassalWhoYieldedInTheSiegeStillMakesHisLoyaltyRoll) {
+    // His surrender stands whatever the roll; the roll is drawn all the same, so the loyalty
+    // he is given on joining comes from the draw after it.
+    for (uint32_t seed : {2u, 9u, 31u}) {
+        SetUp();
+        for (auto& r : siro[2].route) r = NO_SIRO;
+        fixture_general(22, 1, 2, 15);
+        busyo[22].loyalty = 5;
+        busyo[20].siro = 6;
+        siro[2].garrison[0] = MemberRef{1, member_slot_of(1, 22)};
+        for (int i = 1; i < GARRISON_SIZE; ++i) siro[2].garrison[i] = MemberRef{NO_HOUSE, NO_SLOT};
+        siro[6].garrison[1] = MemberRef{1, member_slot_of(1, 20)};
+        garrison_sort(6);
+        march(10, 2);
+        fought(STATUS_CASTLE, STATUS_FIGHTING, 0);
+        battle.sides[battle.defender_side].units[0].fate = FATE_SURRENDERED;
+        rand_seed_set(seed);
+        rand_below(20);
+        unsigned expected = rand_below(5) + 4;
+        rand_seed_set(seed);
+        run(battle_aftermath);
+        ASSERT_NE(member_slot_of(0, 22), NO_SLOT) << "seed " << seed;
+        EXPECT_EQ(busyo[22].loyalty, expected) << "seed " << seed;
+        expect_world_sound("after the surrender");
+    }
+}
+
+TEST_F(Kassen, AnIndependentOrderThatCannotMarchStandsOnTheLeader) {
+    // Leader 32 (castle 7, a single province) is ordered against house 1's castle 6, whose
+    // attackers list is full: he cannot march, and his order is left for his next operation.
+    kuni[3].joint_op = 0;
+    fixture_link(6, 7);
+    uint8_t s = NO_SLOT;
+    for (int i = 0; i < DOKU_COUNT; ++i)
+        if (doku[i] == 32) s = (uint8_t)i;
+    ASSERT_NE(s, NO_SLOT);
+    busyo[32].soldiers = 30;
+    busyo[32].order = 1;
+    busyo[32].dest = 6;
+    for (int i = 0; i < GARRISON_SIZE; ++i) siro[6].attackers[i] = MemberRef{0, (uint8_t)(200 + i)};
+    EXPECT_EQ(independent_attack(s), NO_SIRO);
+    EXPECT_EQ(busyo[32].order, 1);
+    EXPECT_EQ(busyo[32].dest, 6);
+    // Cut off by snow, the order is dropped.
+    kuni[3].event = EVENT_CUT_OFF;
+    EXPECT_EQ(independent_attack(s), NO_SIRO);
+    EXPECT_EQ(busyo[32].order, 0);
+    EXPECT_EQ(busyo[32].dest, NO_SIRO);
+}
+
 TEST_F(Kassen, AnAbandonedCastleIsTakenAndItsGarrisonFindsRefuge) {
     march(10, 2);
     fought(STATUS_RETREAT, STATUS_FIGHTING, 2);

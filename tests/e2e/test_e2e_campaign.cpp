@@ -235,9 +235,9 @@ TEST_F(Campaign, IndependentForcesAttackTheHousesInTheirFirstYear) {
 
 TEST_F(Campaign, TheSameSeedPlaysTheSameCampaign) {
     const std::string until = KIVRA_CAMPAIGN_FULL ? "1566" : "1556";
-    e2e::Run a = play({"--new-game", "5", "--autoplay-until", until, "--seed", "7", "--save-slot", "3"}, 240000);
+    e2e::Run a = play({"--new-game", "21", "--autoplay-until", until, "--seed", "7", "--save-slot", "3"}, 240000);
     ASSERT_EQ(a.status, 0) << a.err;
-    e2e::Run b = play({"--new-game", "5", "--autoplay-until", until, "--seed", "7", "--save-slot", "4"}, 240000);
+    e2e::Run b = play({"--new-game", "21", "--autoplay-until", until, "--seed", "7", "--save-slot", "4"}, 240000);
     ASSERT_EQ(b.status, 0) << b.err;
     for (const char* f : {"kuni21.bin", "siro21.bin", "daimyo21.bin", "busyo21.bin", "doku21.bin", "turn.bin"})
         EXPECT_EQ(e2e::slurp(slot_file(3, f)), e2e::slurp(slot_file(4, f))) << f;
@@ -252,7 +252,7 @@ TEST_F(Campaign, TheSameSeedPlaysTheSameCampaign) {
     EXPECT_EQ((uint8_t)s3[SYS_YEAR] | (uint8_t)s3[SYS_YEAR + 1] << 8, std::stoi(until));
     expect_slot_sound(3);
     // Another seed, another world.
-    e2e::Run c = play({"--new-game", "5", "--autoplay-until", until, "--seed", "8", "--save-slot", "5"}, 240000);
+    e2e::Run c = play({"--new-game", "21", "--autoplay-until", until, "--seed", "8", "--save-slot", "5"}, 240000);
     ASSERT_EQ(c.status, 0) << c.err;
     EXPECT_NE(e2e::slurp(slot_file(3, "busyo21.bin")), e2e::slurp(slot_file(5, "busyo21.bin")));
     expect_slot_sound(5);
