@@ -14,6 +14,7 @@
 #include "world/bookkeeping.h"
 #include "world/messages.h"
 #include "world/queries.h"
+#include "world/dev_report.h"
 #include "world/records.h"
 
 #include <cstdio>
@@ -74,7 +75,7 @@ void draw_button(int count, int i, const char* text, bool lit) {
 
 }  // namespace
 
-int kuni_houses(uint8_t k, uint8_t* houses) {
+int kuni_houses(uint8_t k, uint8_t* houses, bool report) {
     int n = 0;
     if (k >= KUNI_COUNT) return 0;
     for (int s = kuni[k].siro_first; s <= kuni[k].siro_last && s < SIRO_COUNT; ++s) {
@@ -84,7 +85,7 @@ int kuni_houses(uint8_t k, uint8_t* houses) {
         for (int i = 0; i < n; ++i) seen |= houses[i] == o;
         if (seen) continue;
         if (n == 5) {
-            std::fprintf(stderr, "%s\n", "province with more than five houses");
+            if (report) world_report(sj("国に５以上の大名の支配城があります。"));
             break;
         }
         houses[n++] = o;
@@ -187,7 +188,7 @@ bool new_game_select() {
         text_at(6, 35, 7, sj("開始可能国"), 1);
         for (int k = 0; k < KUNI_COUNT; ++k) {
             uint8_t hs[5];
-            if (kuni_houses((uint8_t)k, hs) > 0) kuni_paint(k, 6, 6);
+            if (kuni_houses((uint8_t)k, hs, true) > 0) kuni_paint(k, 6, 6);
         }
         message_show(sj("どの大名から始めますか？（国をクリックして下さい）"), 7);
         g_hover_kuni = 255;
@@ -199,7 +200,7 @@ bool new_game_select() {
         click_reset();
         uint8_t k = kuni_at(mouse_x, mouse_y);
         if (k >= KUNI_COUNT) return false;
-        g_house_count = kuni_houses(k, g_houses);
+        g_house_count = kuni_houses(k, g_houses, true);
         if (g_house_count == 0) return false;
         g_kuni = k;
         step_next();

@@ -4,8 +4,9 @@
 #include <cstdint>
 
 // Houses owning castles in the province, in the order of their first castle there (at
-// most five); answers the count.
-int kuni_houses(uint8_t province, uint8_t* houses);
+// most five); answers the count. With `report`, a sixth house is told in the developer
+// error box (the scenario is at fault; the listing stops at five).
+int kuni_houses(uint8_t province, uint8_t* houses, bool report = false);
 // Step-machine level: the modal chooser of one of `count` houses. Answers the chosen index,
 // 255 for cancel, -1 while open.
 int house_picker(const uint8_t* houses, int count);

@@ -270,7 +270,8 @@ bool scheme_screen() {
     }
     if (step_get() == 2) {
         step_enter();
-        int r = general_pick(cmd, exhausted(cmd));
+        // Exhausted or not, the general and castle pickers open: their checks say why.
+        int r = general_pick(cmd, false);
         if (r != LIST_RUNNING) g_result = r;
         if (!step_leave()) return false;
         if (g_result != LIST_CHOSEN) {
@@ -325,7 +326,7 @@ bool operation_screen() {
     }
     if (step_get() == 2) {
         step_enter();
-        int r = exhausted(cmd) ? general_pick(cmd, true) : generals_pick(cmd, g_pick);
+        int r = generals_pick(cmd, g_pick);
         if (r != LIST_RUNNING) g_result = r;
         if (!step_leave()) return false;
         if (g_result != LIST_CHOSEN) {

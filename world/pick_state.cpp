@@ -57,11 +57,10 @@ PickToggle pick_toggle(int row, uint8_t cmd) {
     }
     uint16_t g = pick_general[row];
     if (g >= BUSYO_COUNT) return TOGGLE_IGNORED;
-    // A click on another castle's general is ignored before any check: the player sees no
-    // reasons for a general he cannot add anyway.
+    // A refused general always says why, wherever he stands; one who is only exhausted (a
+    // dark row: nothing more for him alone) may still join an order.
+    if (command_check(cmd, g, NO_SIRO, 255, NO_BUSYO)) return TOGGLE_REFUSED;
     if (selected_count > 0 && busyo[g].siro != pick_origin) return TOGGLE_IGNORED;
-    command_check(cmd, g, NO_SIRO, 255, NO_BUSYO);
-    if (refusal_flag) return TOGGLE_REFUSED;
     g_saved_mark[row] = m;
     pick_mark[row] = (m & 8) ? MARK_SELECTED_DARK : MARK_SELECTED;
     if (selected_count == 0) {

@@ -204,8 +204,10 @@ bool target_ok_n(uint16_t g, uint16_t t, uint8_t cmd, unsigned selected) {
     }
     uint8_t h = game.player_house;
     if (s.owner != INDEPENDENT && (s.holder != s.owner || s.holder == h)) return false;
-    if (s.kuni == game.cur_kuni) return true;
-    return h < HOUSE_COUNT && daimyo[h].level > 1;
+    // The same province rule as a clicked target: a house of level 1 fights only in its
+    // home province.
+    if (h >= HOUSE_COUNT) return false;
+    return s.kuni == daimyo[h].home_kuni || daimyo[h].level > 1;
 }
 
 }  // namespace

@@ -90,11 +90,16 @@ protected:
             h.last = play(h.script, frames);
             h.log = e2e::lines_of(h.last.out);
             if (h.last.status != 0 || h.log.empty()) return h;
-            for (const e2e::Line& l : h.log)
-                if (is_text(l, "dev: ") && (is_text(l, "城 落城（") || is_text(l, "城 守り抜く"))) {
+            // The independents fight first; the player's house acts first among the houses,
+            // so the first house army's battle is the player's.
+            bool ours = false;
+            for (const e2e::Line& l : h.log) {
+                if (is_text(l, "軍が") && is_text(l, "攻め込みました")) ours = true;
+                if (ours && is_text(l, "dev: ") && (is_text(l, "城 落城（") || is_text(l, "城 守り抜く"))) {
                     h.end_frame = l.frame;
                     break;
                 }
+            }
             if (h.end_frame >= 0) {
                 if (frames < h.end_frame + 400) {
                     frames = h.end_frame + 400;

@@ -138,7 +138,8 @@ TEST_F(Campaign, AutoPlayTurnsEverySeasonToTheEndOfTheAge) {
     if (until == 1621) {
         // The age ends in 1621, by the time-out or, as with this seed, by the last province.
         EXPECT_TRUE(r.out.find("1621年 春、長すぎた戦国の世は暮れていきます") != std::string::npos ||
-                    r.out.find("1621年 春   北条  定能 は全国統一しました") != std::string::npos)
+                    (r.out.find("1621年 春   北条  ") != std::string::npos &&
+                     r.out.find(" は全国統一しました") != std::string::npos))
             << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
         EXPECT_NE(r.out.find("将軍家一行を受け入れました"), std::string::npos);
         EXPECT_NE(r.out.find("大名になりました"), std::string::npos);  // promotions
@@ -171,7 +172,7 @@ TEST_F(Campaign, ComputerHousesThinkInEveryCommandPhase) {
         return n;
     };
     int soldiers_before = soldiers();
-    e2e::Run r = play({"--new-game", "3", "--autoplay-until", "1556", "--seed", "11", "--log", "--save-slot", "2"},
+    e2e::Run r = play({"--new-game", "21", "--autoplay-until", "1556", "--seed", "11", "--log", "--save-slot", "2"},
                       240000);
     ASSERT_EQ(r.status, 0) << r.err;
     std::istringstream in(r.out);

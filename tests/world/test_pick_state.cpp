@@ -87,6 +87,23 @@ TEST_F(Selection, ARefusedGeneralIsNotSelected) {
     EXPECT_EQ(pick_toggle(0, CMD_MOVE), TOGGLE_REFUSED);
 }
 
+TEST_F(Selection, AnExhaustedGeneralMayJoinAnOrderAndARefusedOneAlwaysSaysWhy) {
+    // No castle of another house within reach: each general alone has no operation target
+    // (exhausted, a dark row), yet he may still be selected.
+    pick_mark[0] = 13;
+    command_check(CMD_OPERATION, 100, NO_SIRO, 255, NO_BUSYO);
+    ASSERT_TRUE(refusal_flag);
+    EXPECT_EQ(pick_toggle(0, CMD_OPERATION), TOGGLE_SELECTED);
+    EXPECT_EQ(pick_mark[0], MARK_SELECTED_DARK);
+    // A refused general of another castle is told, not silently ignored.
+    busyo[102].ordered = 1;
+    EXPECT_EQ(pick_toggle(2, CMD_OPERATION), TOGGLE_REFUSED);
+    EXPECT_GT(refusal_count, 0);
+    // One who passes but stands elsewhere is still ignored.
+    busyo[102].ordered = 0;
+    EXPECT_EQ(pick_toggle(2, CMD_OPERATION), TOGGLE_IGNORED);
+}
+
 TEST_F(Selection, ABorderCrossingRecordsTheCastleReachedAndWhereFrom) {
     // From his own castle when its road ends at the label ...
     fixture_general(103, 0, 2);

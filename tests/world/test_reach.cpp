@@ -188,6 +188,7 @@ struct Targets : ::testing::Test {
         for (uint16_t t = 1; t <= 5; ++t) route(0, t);
         game.player_house = 0;
         game.cur_kuni = 0;
+        daimyo[0].home_kuni = 0;
         daimyo[0].level = 1;
         fixture_general(100, 0, 0);
     }

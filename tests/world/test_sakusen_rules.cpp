@@ -2,6 +2,7 @@
 #include "tests/world/fixture.h"
 #include "world/command_checks.h"
 #include "world/pick_state.h"
+#include "world/reach.h"
 #include "world/sakusen_rules.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,25 @@ void sakusen_world() {
     daimyo[0].prestige = 5;
     fixture_link(0, 2);
     fixture_link(0, 4);
+}
+
+TEST(TargetProvince, ALevelOneHouseStrikesOnlyIntoItsHomeProvinceWhereverItsGeneralStands) {
+    // General 13 stands in 南近江 (castle 3), the current province; castle 3 is joined to
+    // house 1's castle 1 in the home province 北近江 and to house 1's castle 2 in 南近江.
+    sakusen_world();
+    daimyo[0].level = 1;
+    game.cur_kuni = 1;
+    siro[1].owner = siro[1].holder = 1;
+    fixture_link(3, 1);
+    fixture_link(3, 2);
+    for (uint8_t cmd : {CMD_SCHEME, CMD_OPERATION}) {
+        EXPECT_TRUE(target_ok(13, 1, cmd, 1)) << (int)cmd;
+        EXPECT_FALSE(target_ok(13, 2, cmd, 1)) << (int)cmd;
+        EXPECT_TRUE(has_target(13, cmd, 1)) << (int)cmd;
+        // The picker's test and the check on a clicked castle agree.
+        EXPECT_FALSE(command_check(cmd, 13, 1, NO_KUNI, NO_BUSYO)) << (int)cmd;
+        EXPECT_TRUE(command_check(cmd, 13, 2, NO_KUNI, NO_BUSYO)) << (int)cmd;
+    }
 }
 
 TEST(Scheme, PaysOneSoldierCpAndGold) {
