@@ -13,7 +13,7 @@ fail() { echo "check_deps: $*" >&2; exit 1; }
 # A PATH of our own, so a real sudo or apt-get on the machine is never found.
 bin="$scratch/bin"
 mkdir -p "$bin"
-for t in sh awk grep fold tail env cat rm mkdir; do
+for t in sh awk grep sed fold tail env cat rm mkdir; do
     ln -s "$(command -v $t)" "$bin/$t"
 done
 # dpkg-query -W -f=... NAMES: the names listed in $FAKE_DB are installed.

@@ -47,32 +47,40 @@ if ! command -v dpkg-query >/dev/null 2>&1; then
     exit 0
 fi
 
-# What is installed, in one query: lines "name status" for the packages dpkg knows.
-all=""
-for s in $sets; do
-    case "$s" in game) all="$all $GAME_PKGS" ;; test) all="$all $TEST_PKGS" ;; fuzz) all="$all $FUZZ_PKGS" ;; esac
-done
-# shellcheck disable=SC2086
-installed=$(dpkg-query -W -f='${Package} ${Status}\n' $all 2>/dev/null |
-    awk '$NF == "installed" { print $1 }') || true
+# Which of the packages named in $1 are installed, one a line, in one query.
+installed_of() {
+    # shellcheck disable=SC2086
+    dpkg-query -W -f='${Package} ${Status}\n' $1 2>/dev/null | awk '$NF == "installed" { print $1 }'
+}
+# The packages named in $1 that are not in $installed, on one line.
 missing_of() {
     for p in $1; do
         echo "$installed" | grep -qxF "$p" || printf '%s ' "$p"
     done
 }
 
+all=""
+for s in $sets; do
+    case "$s" in game) all="$all $GAME_PKGS" ;; test) all="$all $TEST_PKGS" ;; fuzz) all="$all $FUZZ_PKGS" ;; esac
+done
+installed=$(installed_of "$all")
+
 missing=""
 for s in $sets; do
     case "$s" in game) pkgs=$GAME_PKGS ;; test) pkgs=$TEST_PKGS ;; fuzz) pkgs=$FUZZ_PKGS ;; esac
     m=$(missing_of "$pkgs")
+    m=${m% }
     [ -n "$m" ] || continue
     [ -n "$missing" ] || echo "Some Debian packages this needs are not installed yet."
     why "$s"
-    echo "  $m" | fold -s -w 96
+    echo "$m" | fold -s -w 94 | sed "s/^/  /"
     missing="$missing $m"
 done
-[ -n "$missing" ] || exit 0
-missing=$(echo $missing)
+if [ -z "$missing" ]; then
+    [ -z "$dry" ] || echo "Nothing to install: the packages of the sets$sets are all there."
+    exit 0
+fi
+missing=${missing# }
 
 # How to install: as root directly, else through sudo when there is one; without either the
 # player has to become root, and this can only say how.
@@ -132,7 +140,7 @@ elif grep -q "Unable to locate package\|has no installation candidate" "$log"; t
 else
     cause="Installing the packages failed."
 fi
-installed=$(dpkg-query -W -f='${Package} ${Status}\n' $missing 2>/dev/null |
-    awk '$NF == "installed" { print $1 }') || true
-missing=$(echo $(missing_of "$missing"))
+installed=$(installed_of "$missing")
+missing=$(missing_of "$missing")
+missing=${missing% }
 give_up "$cause"
