@@ -2,6 +2,8 @@
 
 #include "battle/battle_view.h"
 #include "battle/forces.h"
+#include "campaign/panels.h"
+#include "platform/map.h"
 #include "platform/sound.h"
 #include "platform/sprites.h"
 #include "platform/text.h"
@@ -9,6 +11,7 @@
 #include "runtime/frame.h"
 #include "runtime/sjis.h"
 #include "runtime/step.h"
+#include "world/queries.h"
 #include "world/records.h"
 
 #include <cstring>
@@ -16,7 +19,8 @@
 namespace {
 
 enum Kind : uint8_t {
-    MSG, PAUSE, WAIT, SOUND, SHAKE, LANES, LANES_STRIKING, ROWS, ROW, ROW_LIT, ENDURANCE, FIELD, SIEGE_TITLE
+    MSG, PAUSE, WAIT, SOUND, SHAKE, LANES, LANES_STRIKING, ROWS, ROW, ROW_LIT, ENDURANCE, FIELD, SIEGE_TITLE,
+    CASTLE_EMPTIED
 };
 
 struct Shown {
@@ -72,6 +76,7 @@ void draw_as_then(const Shown& s) {
     case ROW_LIT: unit_row_draw(s.a, s.b, true); break;
     case ENDURANCE: endurance_box(); break;
     case FIELD: field_screen_draw(); break;
+    case CASTLE_EMPTIED: siro_box(game.player_house, battle.castle, false); break;
     case SIEGE_TITLE:
         // Side 0 is the player's: 攻城戦 when it attacks, 篭城戦 when it holds the castle.
         picture_load(battle.attacker_side == 0 ? sj("攻城戦") : sj("篭城戦"), 9303);
@@ -137,6 +142,7 @@ void show_row(int side, int unit, bool highlight) { push_draw(highlight ? ROW_LI
 void show_endurance() { push_draw(ENDURANCE); }
 void show_field_screen() { push_draw(FIELD); }
 void show_siege_title() { push_draw(SIEGE_TITLE); }
+void show_castle_emptied() { push_draw(CASTLE_EMPTIED); }
 
 void show_play() {
     if (step_end_pending()) return;
@@ -171,6 +177,17 @@ void show_play() {
 void field_screen_draw() {
     if (!commanded()) return;
     clear_screen();
+    // The attacked castle's province around the boxes: its panels at the top, its map below
+    // (over the castle panel) with the castle in its box at the map's top left; the date
+    // panel of the battle phase keeps its place at the top right, as on the province view.
+    uint8_t k = siro_kuni(battle.castle);
+    if (k < KUNI_COUNT) {
+        province_panels(k);
+        kuni_map_load(k);
+    }
+    date_panel_frame();
+    date_panel_values(KASSEN);
+    siro_box(game.player_house, battle.castle);
     battle_summary_box(battle.castle, 9, 12, false);
     // The castle fought over and the weather, right of the summary box.
     frame_cells(47, 12, 78, 22, 0);

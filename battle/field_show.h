@@ -21,10 +21,13 @@ void show_lanes(bool enemy_detachment_striking = false);
 void show_rows();
 void show_row(int side, int unit, bool highlight);
 void show_endurance();
-// The whole field screen: summary box, lane view, status box and unit rows.
+// The whole field screen: the province's panels and map with the castle, summary box, lane
+// view, status box and unit rows.
 void show_field_screen();
 // The siege title picture over the battlefield, with the endurance box and the rows.
 void show_siege_title();
+// The castle box again, without the flags of the garrison that left the field.
+void show_castle_emptied();
 
 // Step level: plays what was kept, then ends (at once when nothing is kept).
 void show_play();

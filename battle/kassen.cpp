@@ -322,8 +322,11 @@ void national_map_back() {
     panels_refresh(KASSEN);
 }
 
+// The attacked castle's province: its panels (not those of the province the player last
+// chose on the map), then its map, which covers the castle panel below the province panel.
 void province_view(bool hide_numbers) {
     uint8_t k = siro_kuni(battle.castle);
+    province_panels(k);
     kuni_map_load(k);
     kuni_map_draw(game.player_house);
     battle_summary_box(battle.castle, 45, 29, hide_numbers);

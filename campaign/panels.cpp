@@ -119,10 +119,11 @@ void house_panel_values(int flag) {
 
 void kuni_panel_frame() { panel_cells(0, 0, 45, 12, style()); }
 
-void kuni_panel_values(int flag) {
+void kuni_panel_values(int flag) { kuni_panel_values_of(game.cur_kuni, flag); }
+
+void kuni_panel_values_of(uint8_t k, int flag) {
     label_row(1, 44, 1, 4, sj("      国    万石 状況            町      "));
     label_row(1, 44, 6, 4, sj("支配率      ％ 住民感情      年収入      "));
-    uint8_t k = game.cur_kuni;
     if (!flag || k >= KUNI_COUNT) return;
     const Kuni& p = kuni[k];
     char buf[48], nb[12];
@@ -174,12 +175,13 @@ void castle_panel_frame() {
     text_at(2, 13, 4, sj("城数"), 640);
 }
 
-void castle_panel_values(int flag) {
+void castle_panel_values(int flag) { castle_panel_values_of(game.cur_kuni, flag); }
+
+void castle_panel_values_of(uint8_t k, int flag) {
     box_cells(6, 13, 43, 22, 0);
     line_px(48, 88, 344, 88, 7);
     line_px(344, 52, 344, 88, 7);
     label_row(1, 44, 23, 4, sj("自武将数      自兵数         敵武将数   "));
-    uint8_t k = game.cur_kuni;
     if (!flag || k >= KUNI_COUNT) return;
     // Own castles first, then allied ones, then all others, each by descending level.
     uint16_t order[SIRO_COUNT];
@@ -233,6 +235,13 @@ void panels_refresh(int phase) {
     kuni_panel_values(1);
     house_panel_values(1);
     castle_panel_values(1);
+}
+
+void province_panels(uint8_t k) {
+    kuni_panel_frame();
+    kuni_panel_values_of(k, 1);
+    castle_panel_frame();
+    castle_panel_values_of(k, 1);
 }
 
 void panels_refresh_all(int phase) {

@@ -24,6 +24,9 @@ void bottom_bars_draw();
 void map_legend_clear();
 void panels_refresh(int phase);
 void panels_refresh_all(int phase);
+// The province panel and the castle panel of any province, frames and values (the battle
+// screens show the attacked castle's province, whichever province the map screen has chosen).
+void province_panels(uint8_t province);
 
 void date_panel_frame();
 void date_panel_values(int phase);
@@ -31,9 +34,11 @@ void date_panel_phase(int old_phase, int new_phase);
 void house_panel_frame();
 void house_panel_values(int flag);
 void kuni_panel_frame();
-void kuni_panel_values(int flag);
+void kuni_panel_values(int flag);             // of the current province (cur_kuni)
+void kuni_panel_values_of(uint8_t province, int flag);
 void castle_panel_frame();
-void castle_panel_values(int flag);
+void castle_panel_values(int flag);           // of the current province (cur_kuni)
+void castle_panel_values_of(uint8_t province, int flag);
 // Player's members stationed in a province, their soldiers, and the enemy generals there.
 void kuni_forces(uint8_t province, int* own, int* soldiers, int* enemies);
 

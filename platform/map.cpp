@@ -39,7 +39,9 @@ int castle_size(int level) { return level <= 7 ? 3 : level <= 15 ? 2 : level <= 
 // Castles and label keys read from a file may be anything: only real castles count.
 bool castle_ok(uint16_t c) { return c < SIRO_COUNT; }
 
-void draw_castle_at(int X, int Y, uint16_t s, int state, int viewer) {
+// The battle screens' castle box puts the level at the box's left (X + 16) whatever the
+// phase, clear of the attackers' flags; `garrison` false leaves the garrison's flags out.
+void draw_castle_at(int X, int Y, uint16_t s, int state, int viewer, bool garrison = true, bool boxed = false) {
     if (!castle_ok(s)) return;
     const Siro& c = siro[s];
     int base = state == 2 ? 0 : state == 1 ? 1 : 2;
@@ -55,7 +57,7 @@ void draw_castle_at(int X, int Y, uint16_t s, int state, int viewer) {
     std::memcpy(name, c.name, 8);
     name[8] = 0;
     text_px(name, X, Y + 33, 7);
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 6 && garrison; ++i) {
         MemberRef m = c.garrison[i];
         if (m.slot == 255) break;
         int f = (m.house == viewer) ? 0 : (m.house == c.holder && viewer == c.owner) ? 2 : 1;
@@ -72,7 +74,7 @@ void draw_castle_at(int X, int Y, uint16_t s, int state, int viewer) {
     char lv[8];
     std::snprintf(lv, sizeof lv, "%2d", c.level);
     bool in_phase = game.phase != 0;
-    int lx = X + (in_phase ? 32 : 16), ly = Y + 1;
+    int lx = X + (in_phase && !boxed ? 32 : 16), ly = Y + 1;
     if (c.level < c.level_max) {
         int colour;
         if (in_phase) colour = (state == 1) ? 7 : 0;
@@ -244,13 +246,13 @@ void siro_marker(uint16_t s, int state) {
     draw_castle_at(MAP_ORIGIN_X + c.x, MAP_ORIGIN_Y + c.y, s, state, game.player_house);
 }
 
-void siro_box(int viewer, uint16_t s) {
+void siro_box(int viewer, uint16_t s, bool garrison) {
     if (!castle_ok(s)) return;
     line_px(7, 55, 56, 55, 0);
     line_px(7, 104, 56, 104, 0);
     line_px(7, 55, 7, 104, 0);
     line_px(56, 55, 56, 104, 0);
-    draw_castle_at(8, 56, s, 2, viewer);
+    draw_castle_at(8, 56, s, 2, viewer, garrison, true);
 }
 
 uint16_t siro_at(int x, int y) {

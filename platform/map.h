@@ -53,7 +53,9 @@ void kuni_map_load(int kuni);
 void kuni_map_reload();
 void kuni_map_draw(int viewer);
 void siro_marker(uint16_t castle, int state);
-void siro_box(int viewer, uint16_t castle);
+// The battle screen's castle box at the top left of the province map; without its garrison's
+// flags once the garrison has left the field.
+void siro_box(int viewer, uint16_t castle, bool garrison = true);
 uint16_t siro_at(int x, int y);
 uint16_t route_at(int x, int y);
 void route_label_toggle(uint16_t key);

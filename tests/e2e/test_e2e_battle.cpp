@@ -90,8 +90,9 @@ protected:
             h.last = play(h.script, frames);
             h.log = e2e::lines_of(h.last.out);
             if (h.last.status != 0 || h.log.empty()) return h;
-            // The independents fight first; the player's house acts first among the houses,
-            // so the first house army's battle is the player's.
+            // The independents fight first (a battle the player watches also prompts); the
+            // player's house acts first among the houses, so the first house army's battle is
+            // the player's.
             bool ours = false;
             for (const e2e::Line& l : h.log) {
                 if (is_text(l, "軍が") && is_text(l, "攻め込みました")) ours = true;
@@ -249,6 +250,13 @@ TEST_F(Battle, AnAttackOrderedInSakusenIsCommandedOnTheFieldAndBesieged) {
     EXPECT_LT(count_colour(dep, black, FIELD_X0, FIELD_Y0, FIELD_X1, FIELD_Y1), 200);
     EXPECT_GT((ROWS_X1 - ROWS_X0) * (ROWS_Y1 - ROWS_Y0) - count_colour(dep, black, ROWS_X0, ROWS_Y0, ROWS_X1, ROWS_Y1), 500);
     EXPECT_EQ(count_colour(dep, black, 632, ROWS_Y0, 640, ROWS_Y1), 8 * (ROWS_Y1 - ROWS_Y0)) << "a row reaches the edge";
+    // The attacked castle's province: its panel at the top left on the intro and on the field
+    // screen alike, its map around the field screen's boxes (the strip left of the enemy's
+    // rows), the castle's box at the map's top left.
+    EXPECT_EQ(e2e::differing(in, dep, 0, 0, 360, 47), 0) << "the province panel of the intro and the field differ";
+    EXPECT_LT(count_colour(dep, black, 0, 0, 360, 47), 360 * 47 * 3 / 4);
+    EXPECT_LT(count_colour(dep, black, 0, 120, 8, 356), 8 * 236 / 4) << "black around the field screen's boxes";
+    EXPECT_LT(count_colour(dep, black, 8, 56, 56, 88), 48 * 32 / 4) << "no castle box";
     // A lane order was carried out: the lane view or the rows changed between the order's bar
     // and the next turn's bar.
     EXPECT_GT(e2e::differing(given, done, FIELD_X0, FIELD_Y0, FIELD_X1, FIELD_Y1) +
@@ -267,6 +275,7 @@ TEST_F(Battle, AnAttackOrderedInSakusenIsCommandedOnTheFieldAndBesieged) {
     // beside it unchanged), then the national map as before the battle.
     EXPECT_EQ(e2e::differing(in, out, 360, 160, 640, 330), 0) << "battle screen left beside the province view";
     EXPECT_EQ(e2e::differing(map, bk, 0, 112, 640, 360), 0) << "the battle screen was not cleared";
+    review(shot(at_intro), "battle_e2e_intro.png");
     review(shot(deploy), "battle_e2e_deployment.png");
     review(shot(order_done), "battle_e2e_round.png");
     review(shot(siege), "battle_e2e_siege.png");
