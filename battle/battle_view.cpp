@@ -6,7 +6,7 @@
 #include "platform/sprites.h"
 #include "platform/text.h"
 #include "platform/widgets.h"
-#include "runtime/frame.h"
+#include "platform/frame.h"
 #include "runtime/harness.h"
 #include "runtime/sjis.h"
 #include "world/records.h"

@@ -8,7 +8,7 @@
 #include "platform/sprites.h"
 #include "platform/text.h"
 #include "platform/widgets.h"
-#include "runtime/frame.h"
+#include "platform/frame.h"
 #include "runtime/sjis.h"
 #include "runtime/step.h"
 #include "world/queries.h"

@@ -11,7 +11,7 @@
 #include "platform/map.h"
 #include "platform/music.h"
 #include "platform/widgets.h"
-#include "runtime/frame.h"
+#include "platform/frame.h"
 #include "runtime/harness.h"
 #include "runtime/random.h"
 #include "runtime/sjis.h"

@@ -1,9 +1,9 @@
 #include "campaign/autoplay.h"
 
 #include "campaign/sequencer.h"
-#include "runtime/frame.h"
+#include "platform/frame.h"
 #include "runtime/harness.h"
-#include "runtime/main_loop.h"
+#include "runtime/process.h"
 #include "runtime/step.h"
 #include "world/messages.h"
 #include "world/records.h"

@@ -6,7 +6,7 @@
 #include "platform/music.h"
 #include "platform/sprites.h"
 #include "platform/widgets.h"
-#include "runtime/frame.h"
+#include "platform/frame.h"
 #include "runtime/sjis.h"
 #include "runtime/step.h"
 #include "world/messages.h"

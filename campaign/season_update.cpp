@@ -8,7 +8,7 @@
 #include "campaign/season_rules.h"
 #include "platform/map.h"
 #include "platform/music.h"
-#include "runtime/frame.h"
+#include "platform/frame.h"
 #include "runtime/harness.h"
 #include "runtime/random.h"
 #include "runtime/sjis.h"

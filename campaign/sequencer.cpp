@@ -4,7 +4,7 @@
 #include "campaign/panels.h"
 #include "platform/input.h"
 #include "platform/music.h"
-#include "runtime/frame.h"
+#include "platform/frame.h"
 #include "runtime/harness.h"
 #include "runtime/sjis.h"
 #include "runtime/step.h"

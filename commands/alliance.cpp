@@ -11,7 +11,7 @@
 #include "commands/pickers.h"
 #include "platform/map.h"
 #include "platform/sound.h"
-#include "runtime/frame.h"
+#include "platform/frame.h"
 #include "runtime/sjis.h"
 #include "runtime/step.h"
 #include "world/alliance.h"

@@ -8,7 +8,7 @@
 #include "platform/map.h"
 #include "platform/sound.h"
 #include "platform/widgets.h"
-#include "runtime/frame.h"
+#include "platform/frame.h"
 #include "runtime/sjis.h"
 #include "world/command_checks.h"
 #include "world/pick_state.h"

@@ -9,7 +9,7 @@
 #include "platform/map.h"
 #include "platform/sound.h"
 #include "platform/widgets.h"
-#include "runtime/frame.h"
+#include "platform/frame.h"
 #include "runtime/sjis.h"
 #include "runtime/step.h"
 #include "world/castle_fall.h"

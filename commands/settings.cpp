@@ -6,8 +6,8 @@
 #include "platform/music.h"
 #include "platform/sound.h"
 #include "platform/widgets.h"
-#include "runtime/frame.h"
-#include "runtime/main_loop.h"
+#include "platform/frame.h"
+#include "runtime/process.h"
 #include "runtime/sjis.h"
 #include "runtime/step.h"
 #include "world/messages.h"
@@ -157,7 +157,7 @@ int settings_screen(int phase, void (*redraw_map)()) {
                 case I_SCREEN:
                     click_sound();
                     // A switch that fails leaves the mode as it was; the bar goes on either way.
-                    screen_mode_toggle();
+                    if (screen_mode_toggle_hook) screen_mode_toggle_hook();
                     input_reset();
                     icon_cache_clear();
                     button(I_SCREEN, 1);

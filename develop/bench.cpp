@@ -3,7 +3,7 @@
 #include "campaign/panels.h"
 #include "campaign/season_update.h"
 #include "campaign/sequencer.h"
-#include "runtime/frame.h"
+#include "platform/frame.h"
 #include "runtime/step.h"
 #include "world/command_checks.h"
 #include "world/records.h"

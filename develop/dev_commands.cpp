@@ -10,7 +10,7 @@
 #include "platform/map.h"
 #include "platform/widgets.h"
 #include "runtime/harness.h"
-#include "runtime/main_loop.h"
+#include "runtime/process.h"
 #include "runtime/sjis.h"
 #include "runtime/step.h"
 #include "world/bookkeeping.h"
@@ -138,7 +138,7 @@ void editor_end() {
 
 void dev_command(int command) {
     switch (command) {
-    case DEV_EXIT: quit_question(); break;
+    case DEV_EXIT: if (quit_question_hook) quit_question_hook(); break;
     case DEV_SOUND: sound_mark = !sound_mark; break;
     case DEV_MINIMUM_WAIT: minimum_wait_set(!minimum_wait); break;
     case DEV_AUTO_PLAY:

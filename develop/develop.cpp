@@ -4,7 +4,7 @@
 #include "develop/dev_dialogs.h"
 #include "develop/menu_bar.h"
 #include "runtime/files.h"
-#include "runtime/main_loop.h"
+#include "runtime/process.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "campaign/autoplay.h"
 #include "campaign/names.h"
 #include "platform/map.h"
-#include "runtime/frame.h"
+#include "platform/frame.h"
 #include "runtime/random.h"
 #include "runtime/sjis.h"
 #include "runtime/step.h"

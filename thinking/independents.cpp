@@ -1,7 +1,7 @@
 #include "thinking/independents.h"
 
 #include "platform/map.h"
-#include "runtime/frame.h"
+#include "platform/frame.h"
 #include "runtime/random.h"
 #include "runtime/sjis.h"
 #include "runtime/step.h"

@@ -1,7 +1,7 @@
 #include "thinking/seiryaku_ai.h"
 
 #include "campaign/sequencer.h"
-#include "runtime/frame.h"
+#include "platform/frame.h"
 #include "runtime/random.h"
 #include "runtime/sjis.h"
 #include "runtime/step.h"

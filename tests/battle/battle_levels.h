@@ -3,7 +3,7 @@
 #pragma once
 #include "battle/field_battle.h"
 #include "battle/siege.h"
-#include "runtime/frame.h"
+#include "platform/frame.h"
 #include "runtime/step.h"
 
 inline int battle_done;

@@ -19,7 +19,7 @@
 #include "platform/input.h"
 #include "platform/sprites.h"
 #include "platform/text.h"
-#include "runtime/frame.h"
+#include "platform/frame.h"
 #include "runtime/random.h"
 #include "runtime/step.h"
 #include "tests/battle/battle_levels.h"

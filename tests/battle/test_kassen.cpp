@@ -4,7 +4,7 @@
 #include "battle/forces.h"
 #include "battle/kassen.h"
 #include "campaign/autoplay.h"
-#include "runtime/frame.h"
+#include "platform/frame.h"
 #include "runtime/harness.h"
 #include "runtime/random.h"
 #include "runtime/step.h"

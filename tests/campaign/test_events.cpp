@@ -6,7 +6,7 @@
 #include "campaign/events.h"
 #include "platform/display.h"
 #include "platform/text.h"
-#include "runtime/frame.h"
+#include "platform/frame.h"
 #include "runtime/harness.h"
 #include "runtime/random.h"
 #include "runtime/sjis.h"

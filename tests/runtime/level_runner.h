@@ -1,7 +1,7 @@
 // Runs one step level to its end as the frame loop would: under a root level with the root
 // flow's prelude (waits, prompts), one timer tick per frame.
 #pragma once
-#include "runtime/frame.h"
+#include "platform/frame.h"
 #include "runtime/harness.h"
 #include "runtime/step.h"
 #include "tests/runtime/levels.h"

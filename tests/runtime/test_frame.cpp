@@ -1,5 +1,5 @@
 #include "platform/input.h"
-#include "runtime/frame.h"
+#include "platform/frame.h"
 #include "runtime/step.h"
 #include "tests/runtime/levels.h"
 

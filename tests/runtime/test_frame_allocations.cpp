@@ -5,7 +5,7 @@
 #include "commands/phase_screens.h"
 #include "platform/backend/bk_audio.h"
 #include "runtime/harness.h"
-#include "runtime/main_loop.h"
+#include "app/main_loop.h"
 #include "thinking/register.h"
 
 #include <gtest/gtest.h>

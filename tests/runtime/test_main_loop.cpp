@@ -1,6 +1,6 @@
 #include "platform/display.h"
 #include "runtime/files.h"
-#include "runtime/main_loop.h"
+#include "app/main_loop.h"
 #include "tests/platform/sheet_fixture.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #include "platform/display.h"
 #include "platform/input.h"
 #include "platform/text.h"
-#include "runtime/frame.h"
-#include "runtime/main_loop.h"
+#include "platform/frame.h"
+#include "app/main_loop.h"
 
 #include <gtest/gtest.h>
 

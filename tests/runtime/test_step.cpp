@@ -1,4 +1,4 @@
-#include "runtime/frame.h"
+#include "platform/frame.h"
 #include "runtime/step.h"
 #include "tests/runtime/levels.h"
 

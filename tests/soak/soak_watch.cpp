@@ -4,7 +4,7 @@
 #include "campaign/autoplay.h"
 #include "commands/phase_screens.h"
 #include "runtime/harness.h"
-#include "runtime/main_loop.h"
+#include "app/main_loop.h"
 #include "tests/soak/soak_dir.h"
 #include "thinking/register.h"
 #include "world/invariants.h"

@@ -1,4 +1,4 @@
-#include "runtime/frame.h"
+#include "platform/frame.h"
 
 #include "platform/input.h"
 #include "platform/sound.h"

@@ -3,7 +3,7 @@
 #include "battle/kassen.h"
 #include "commands/phase_screens.h"
 #include "develop/develop.h"
-#include "runtime/main_loop.h"
+#include "app/main_loop.h"
 #include "thinking/register.h"
 
 int main(int argc, char** argv) {

@@ -1,4 +1,4 @@
-#include "runtime/main_loop.h"
+#include "app/main_loop.h"
 
 #include "campaign/root_flow.h"
 #include "platform/backend/bk_audio.h"
@@ -15,8 +15,8 @@
 #include "platform/sound.h"
 #include "platform/sprites.h"
 #include "platform/text.h"
+#include "platform/frame.h"
 #include "runtime/files.h"
-#include "runtime/frame.h"
 #include "runtime/harness.h"
 #include "runtime/random.h"
 #include "runtime/sjis.h"
@@ -27,16 +27,9 @@
 #include <cstdio>
 #include <cstring>
 
-int full_screen;
 int active = 1;
 int paused;
-int quit_request;
 int frame_ready;
-int exit_status;
-void (*develop_start_hook)();
-bool (*develop_frame_hook)();
-bool (*develop_flow_hook)();
-const uint32_t* (*develop_bar_hook)(int* rows);
 
 int vlt_ini_read() {
     uint8_t b[4];
@@ -335,6 +328,8 @@ int game_run(int argc, char** argv) {
         return 2;
     }
     g_headless = harness.headless;
+    screen_mode_toggle_hook = screen_mode_toggle;
+    quit_question_hook = quit_question;
 
     // 1. The program directory.
     char dir[1024];
