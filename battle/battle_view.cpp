@@ -2,7 +2,7 @@
 
 #include "battle/forces.h"
 #include "campaign/autoplay.h"
-#include "campaign/names.h"
+#include "world/names.h"
 #include "platform/sprites.h"
 #include "platform/text.h"
 #include "platform/widgets.h"

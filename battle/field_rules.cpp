@@ -2,7 +2,7 @@
 
 #include "battle/field_show.h"
 #include "campaign/autoplay.h"
-#include "campaign/names.h"
+#include "world/names.h"
 #include "platform/sound.h"
 #include "runtime/random.h"
 #include "runtime/sjis.h"

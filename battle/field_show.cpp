@@ -2,8 +2,8 @@
 
 #include "battle/battle_view.h"
 #include "battle/forces.h"
-#include "campaign/panels.h"
-#include "platform/map.h"
+#include "screens/panels.h"
+#include "screens/map.h"
 #include "platform/sound.h"
 #include "platform/sprites.h"
 #include "platform/text.h"

@@ -186,11 +186,6 @@ char* army_name(uint8_t house, char* out) {
     return out;
 }
 
-void busyo_remove(uint8_t house, uint8_t slot, uint16_t castle) {
-    busyo_drop(house, slot, castle);
-    if (castle < SIRO_COUNT) garrison_sort(castle);
-}
-
 bool busyo_capture(uint16_t general, uint8_t house, uint16_t castle) {
     if (general >= BUSYO_COUNT || house >= HOUSE_COUNT || castle >= SIRO_COUNT) {
         capture_failed(house, general, castle);

@@ -4,7 +4,7 @@
 #include "battle/field_rules.h"
 #include "battle/field_show.h"
 #include "battle/forces.h"
-#include "campaign/names.h"
+#include "world/names.h"
 #include "platform/sound.h"
 #include "platform/widgets.h"
 #include "runtime/random.h"

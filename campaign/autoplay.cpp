@@ -5,7 +5,7 @@
 #include "runtime/harness.h"
 #include "runtime/process.h"
 #include "runtime/step.h"
-#include "world/messages.h"
+#include "screens/messages.h"
 #include "world/records.h"
 #include "world/save.h"
 

@@ -1,15 +1,15 @@
 #include "campaign/event_notes.h"
 
 #include "campaign/autoplay.h"
-#include "campaign/panels.h"
-#include "platform/map.h"
+#include "screens/panels.h"
+#include "screens/map.h"
 #include "platform/music.h"
 #include "platform/sprites.h"
 #include "platform/widgets.h"
 #include "platform/frame.h"
 #include "runtime/sjis.h"
 #include "runtime/step.h"
-#include "world/messages.h"
+#include "screens/messages.h"
 #include "world/records.h"
 
 #include <cstdio>

@@ -2,7 +2,7 @@
 
 #include "campaign/autoplay.h"
 #include "campaign/event_notes.h"
-#include "campaign/names.h"
+#include "world/names.h"
 #include "campaign/season_rules.h"
 #include "runtime/random.h"
 #include "runtime/sjis.h"

@@ -5,11 +5,11 @@
 #include "campaign/autoplay.h"
 #include "campaign/endings.h"
 #include "campaign/new_game.h"
-#include "campaign/panels.h"
+#include "screens/panels.h"
 #include "campaign/season_update.h"
 #include "campaign/sequencer.h"
 #include "platform/display.h"
-#include "platform/map.h"
+#include "screens/map.h"
 #include "platform/music.h"
 #include "platform/widgets.h"
 #include "platform/frame.h"
@@ -19,12 +19,12 @@
 #include "runtime/step.h"
 #include "world/bookkeeping.h"
 #include "world/dev_report.h"
-#include "world/messages.h"
+#include "screens/messages.h"
 #include "world/observer.h"
 #include "world/queries.h"
 #include "world/records.h"
 #include "world/save.h"
-#include "world/slot_screen.h"
+#include "screens/slot_screen.h"
 
 #include <cstdio>
 

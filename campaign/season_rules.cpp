@@ -1,9 +1,9 @@
 #include "campaign/season_rules.h"
 
-#include "battle/forces.h"
+#include "world/busyo_drop.h"
 #include "campaign/autoplay.h"
 #include "campaign/event_notes.h"
-#include "campaign/names.h"
+#include "world/names.h"
 #include "runtime/random.h"
 #include "runtime/sjis.h"
 #include "world/bookkeeping.h"

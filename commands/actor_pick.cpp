@@ -1,7 +1,7 @@
 #include "commands/actor_pick.h"
 
 #include "commands/command_menu.h"
-#include "commands/list_view.h"
+#include "screens/list_view.h"
 #include "commands/pickers.h"
 #include "platform/sound.h"
 #include "runtime/sjis.h"

@@ -1,7 +1,7 @@
 #include "commands/cost_box.h"
 
 #include "commands/command_menu.h"
-#include "commands/list_view.h"
+#include "screens/list_view.h"
 #include "commands/pickers.h"
 #include "platform/input.h"
 #include "platform/widgets.h"

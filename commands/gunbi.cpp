@@ -4,7 +4,7 @@
 #include "commands/command_screen.h"
 #include "commands/command_steps.h"
 #include "commands/cost_box.h"
-#include "campaign/panels.h"
+#include "screens/panels.h"
 #include "runtime/sjis.h"
 #include "world/bookkeeping.h"
 #include "world/command_checks.h"

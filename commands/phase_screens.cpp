@@ -1,6 +1,6 @@
 #include "commands/phase_screens.h"
 
-#include "campaign/panels.h"
+#include "screens/panels.h"
 #include "campaign/sequencer.h"
 #include "commands/alliance.h"
 #include "commands/command_menu.h"

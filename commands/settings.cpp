@@ -10,9 +10,9 @@
 #include "runtime/process.h"
 #include "runtime/sjis.h"
 #include "runtime/step.h"
-#include "world/messages.h"
+#include "screens/messages.h"
 #include "world/records.h"
-#include "world/slot_screen.h"
+#include "screens/slot_screen.h"
 
 namespace {
 

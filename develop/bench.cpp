@@ -1,6 +1,6 @@
 #include "develop/bench.h"
 
-#include "campaign/panels.h"
+#include "screens/panels.h"
 #include "campaign/season_update.h"
 #include "campaign/sequencer.h"
 #include "platform/frame.h"

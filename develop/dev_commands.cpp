@@ -7,7 +7,7 @@
 #include "develop/record_rows.h"
 #include "platform/dialog.h"
 #include "platform/display.h"
-#include "platform/map.h"
+#include "screens/map.h"
 #include "platform/widgets.h"
 #include "runtime/harness.h"
 #include "runtime/process.h"

@@ -1,6 +1,6 @@
 #include "develop/record_rows.h"
 
-#include "campaign/panels.h"
+#include "screens/panels.h"
 #include "runtime/sjis.h"
 #include "world/queries.h"
 #include "world/records.h"

@@ -6,7 +6,7 @@
 #include "platform/backend/bk_text.h"
 #include "platform/colours.h"
 #include "platform/display.h"
-#include "platform/piece_table.h"
+#include "runtime/piece_table.h"
 #include "runtime/files.h"
 
 #include <cstdio>

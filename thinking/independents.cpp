@@ -1,13 +1,13 @@
 #include "thinking/independents.h"
 
-#include "platform/map.h"
+#include "screens/map.h"
 #include "platform/frame.h"
 #include "runtime/random.h"
 #include "runtime/sjis.h"
 #include "runtime/step.h"
 #include "world/bookkeeping.h"
 #include "world/dev_report.h"
-#include "world/messages.h"
+#include "screens/messages.h"
 #include "world/queries.h"
 
 #include <cstdio>

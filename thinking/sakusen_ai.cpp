@@ -5,7 +5,7 @@
 #include "runtime/sjis.h"
 #include "runtime/step.h"
 #include "thinking/plan_common.h"
-#include "world/messages.h"
+#include "screens/messages.h"
 #include "world/queries.h"
 #include "world/records.h"
 

@@ -9,7 +9,7 @@
 #include "thinking/military_ai.h"
 #include "thinking/plan_common.h"
 #include "world/command_costs.h"
-#include "world/messages.h"
+#include "screens/messages.h"
 #include "world/queries.h"
 #include "world/reach.h"
 #include "world/records.h"

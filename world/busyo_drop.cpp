@@ -1,5 +1,6 @@
 #include "world/busyo_drop.h"
 
+#include "world/bookkeeping.h"
 #include "world/queries.h"
 #include "world/records.h"
 
@@ -34,4 +35,9 @@ void busyo_drop(uint8_t house, uint8_t slot, uint16_t castle) {
     if (castle >= SIRO_COUNT) return;
     list_drop(siro[castle].garrison, house, slot);
     list_drop(siro[castle].attackers, house, slot);
+}
+
+void busyo_remove(uint8_t house, uint8_t slot, uint16_t castle) {
+    busyo_drop(house, slot, castle);
+    if (castle < SIRO_COUNT) garrison_sort(castle);
 }

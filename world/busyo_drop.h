@@ -7,3 +7,8 @@
 // entry (house, slot) in the castle's garrison and attackers is emptied where it stands —
 // the lists are not closed up, so a caller walking them keeps its place.
 void busyo_drop(uint8_t house, uint8_t slot, uint16_t castle);
+
+// The general behind (house, slot) dies: his member or independent slot is freed, he leaves
+// the castle's lists for good and never enters the game again. His record stays as a dead
+// entry. Nothing happens to the lists when the reference names nobody.
+void busyo_remove(uint8_t house, uint8_t slot, uint16_t castle);

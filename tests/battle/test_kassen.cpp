@@ -12,6 +12,7 @@
 #include "tests/world/fixture.h"
 #include "thinking/independents.h"
 #include "world/bookkeeping.h"
+#include "world/busyo_drop.h"
 #include "world/dev_report.h"
 #include "world/invariants.h"
 #include "world/queries.h"

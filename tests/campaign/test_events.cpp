@@ -13,6 +13,7 @@
 #include "runtime/step.h"
 #include "tests/platform/sheet_fixture.h"
 #include "tests/world/fixture.h"
+#include "world/busyo_drop.h"
 #include "world/invariants.h"
 #include "world/queries.h"
 #include "world/records.h"

@@ -1,6 +1,7 @@
 // A general's death and capture on the small fixture world.
 #include "battle/forces.h"
 #include "tests/world/fixture.h"
+#include "world/busyo_drop.h"
 #include "world/dev_report.h"
 #include "world/invariants.h"
 #include "world/queries.h"

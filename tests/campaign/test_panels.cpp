@@ -1,5 +1,5 @@
 // The castle general list: its header and its rows line up column by column.
-#include "campaign/panels.h"
+#include "screens/panels.h"
 
 #include "platform/widgets.h"
 #include "runtime/sjis.h"

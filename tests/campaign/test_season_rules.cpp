@@ -6,6 +6,7 @@
 #include "runtime/random.h"
 #include "tests/world/fixture.h"
 #include "world/bookkeeping.h"
+#include "world/busyo_drop.h"
 #include "world/invariants.h"
 #include "world/queries.h"
 #include "world/records.h"

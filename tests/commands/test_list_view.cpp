@@ -1,4 +1,4 @@
-#include "commands/list_view.h"
+#include "screens/list_view.h"
 
 #include "platform/display.h"
 #include "platform/input.h"

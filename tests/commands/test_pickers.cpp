@@ -1,6 +1,6 @@
 // The province general list: rows, formats and marks on a small fixture world, and the
 // fitting of the list window to castle groups.
-#include "campaign/panels.h"
+#include "screens/panels.h"
 #include "commands/pickers.h"
 #include "platform/widgets.h"
 #include "runtime/sjis.h"

@@ -5,7 +5,7 @@
 #include "battle/forces.h"
 #include "campaign/autoplay.h"
 #include "campaign/sequencer.h"
-#include "platform/map.h"
+#include "screens/map.h"
 #include "tests/world/fixture.h"
 #include "world/command_checks.h"
 #include "world/records.h"

@@ -1,7 +1,7 @@
 // A general of some house with a castle to act on in his own province, found in a prepared
 // world, and where that castle stands on the province map the game shows.
 #pragma once
-#include "platform/map.h"
+#include "screens/map.h"
 #include "tests/e2e/run_game.h"
 #include "world/command_checks.h"
 #include "world/pick_state.h"

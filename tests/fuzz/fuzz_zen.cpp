@@ -1,6 +1,6 @@
 // zen.bin: which province each pixel of the national map belongs to, read and asked at
 // every pixel the mouse can reach.
-#include "platform/map.h"
+#include "screens/map.h"
 #include "platform/sprites.h"
 #include "tests/fuzz/fuzz_common.h"
 

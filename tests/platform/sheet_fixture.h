@@ -2,7 +2,7 @@
 #pragma once
 #include "platform/backend/bk_image.h"
 #include "platform/display.h"
-#include "platform/piece_table.h"
+#include "runtime/piece_table.h"
 #include "platform/sprites.h"
 #include "runtime/files.h"
 

@@ -1,4 +1,4 @@
-#include "platform/map.h"
+#include "screens/map.h"
 
 #include "platform/display.h"
 #include "platform/input.h"

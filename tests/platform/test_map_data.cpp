@@ -1,6 +1,6 @@
 // The province maps drawn from the generated game data: every castle of the scenario sits
 // on its map where the position file says, with its base and name.
-#include "platform/map.h"
+#include "screens/map.h"
 
 #include "platform/backend/bk_video.h"
 #include "platform/display.h"

@@ -1,5 +1,5 @@
 // The message bar's yes/no question: what its icons cover is whole again once it is answered.
-#include "world/messages.h"
+#include "screens/messages.h"
 
 #include "platform/display.h"
 #include "platform/input.h"

@@ -8,7 +8,7 @@
 
 #include "tools/maps/national.h"
 #include "tools/maps/noise.h"
-#include "platform/piece_table.h"
+#include "runtime/piece_table.h"
 #include <algorithm>
 
 namespace maps {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/piece_table.h"
+#include "runtime/piece_table.h"
 #include "tools/common/tsv.h"
 
 namespace maps {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <set>
 
-#include "platform/piece_table.h"
+#include "runtime/piece_table.h"
 #include "tools/common/files.h"
 #include "tools/maps/castles.h"
 #include "tools/maps/image.h"

@@ -1,6 +1,6 @@
-#include "campaign/house_label.h"
+#include "screens/house_label.h"
 
-#include "campaign/panels.h"
+#include "screens/panels.h"
 #include "runtime/sjis.h"
 #include "world/records.h"
 

@@ -1,7 +1,7 @@
-#include "platform/map.h"
+#include "screens/map.h"
 
 #include "platform/display.h"
-#include "platform/piece_table.h"
+#include "runtime/piece_table.h"
 #include "platform/sprites.h"
 #include "platform/text.h"
 #include "platform/widgets.h"

@@ -1,8 +1,8 @@
-#include "campaign/panels.h"
+#include "screens/panels.h"
 
-#include "campaign/names.h"
+#include "world/names.h"
 #include "platform/display.h"
-#include "platform/map.h"
+#include "screens/map.h"
 #include "platform/sprites.h"
 #include "platform/widgets.h"
 #include "runtime/sjis.h"

@@ -1,7 +1,7 @@
-#include "commands/list_view.h"
+#include "screens/list_view.h"
 
 #include "platform/input.h"
-#include "platform/map.h"
+#include "screens/map.h"
 #include "platform/widgets.h"
 #include "runtime/sjis.h"
 #include "runtime/step.h"

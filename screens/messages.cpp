@@ -1,8 +1,8 @@
-#include "world/messages.h"
+#include "screens/messages.h"
 
 #include "platform/display.h"
 #include "platform/input.h"
-#include "platform/map.h"
+#include "screens/map.h"
 #include "platform/widgets.h"
 #include "runtime/harness.h"
 #include "runtime/step.h"

@@ -1,4 +1,4 @@
-#include "platform/piece_table.h"
+#include "runtime/piece_table.h"
 
 // page x, page y offset, sheet x, sheet y, width, height
 const ProvincePiece piece_table[PIECE_COUNT] = {

@@ -1,4 +1,4 @@
-#include "campaign/names.h"
+#include "world/names.h"
 
 #include "world/records.h"
 
