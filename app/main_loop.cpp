@@ -15,6 +15,7 @@
 #include "platform/sound.h"
 #include "platform/sprites.h"
 #include "platform/text.h"
+#include "platform/widgets.h"
 #include "platform/frame.h"
 #include "runtime/files.h"
 #include "runtime/harness.h"
@@ -330,6 +331,9 @@ int game_run(int argc, char** argv) {
     g_headless = harness.headless;
     screen_mode_toggle_hook = screen_mode_toggle;
     quit_question_hook = quit_question;
+    // The settings the platform needs, handed down from the game state that owns them.
+    sound_switch_bind(&game.sound_on);
+    std_button_fresh_bind(&game.phase_fresh);
 
     // 1. The program directory.
     char dir[1024];

@@ -4,8 +4,8 @@
 #include "platform/music.h"
 
 #include "platform/backend/bk_audio.h"
+#include "platform/sound.h"
 #include "runtime/files.h"
-#include "world/records.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ void music_stop() {
 }
 
 void music_play_if_on(int n) {
-    if (game.sound_on == 1) music_play(n);
+    if (sound_switch_on()) music_play(n);
 }
 
 void music_notify(int code) {

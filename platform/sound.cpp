@@ -6,7 +6,6 @@
 #include "platform/backend/bk_profile.h"
 #include "runtime/files.h"
 #include "runtime/sjis.h"
-#include "world/records.h"
 
 #include <cstdio>
 
@@ -106,8 +105,16 @@ void sound_stop(int n) {
     if (n >= 0 && n < SOUND_COUNT) bk::effect_stop(n);
 }
 
+namespace {
+const uint8_t* g_sound_switch;
+}  // namespace
+
+void sound_switch_bind(const uint8_t* on) { g_sound_switch = on; }
+
+bool sound_switch_on() { return g_sound_switch && *g_sound_switch == 1; }
+
 void sound_play_if_on(int n) {
-    if (game.sound_on == 1) sound_play(n);
+    if (sound_switch_on()) sound_play(n);
 }
 
 void click_sound() { sound_play_if_on(SOUND_CLICK); }

@@ -1,6 +1,7 @@
 // Sound effects: fourteen short WAVE effects, loaded once when sound opens and mixed into
 // the one audio device together with the music.
 #pragma once
+#include <cstdint>
 
 enum {
     SOUND_COUNT = 14,
@@ -29,6 +30,10 @@ void sound_close();
 bool sound_play(int n);
 bool sound_play_ex(int n, unsigned flags);
 void sound_stop(int n);
+// The game's sound switch is not ours: its owner hands down the byte it keeps it in (1 on);
+// unbound, the switch reads off.
+void sound_switch_bind(const uint8_t* on);
+bool sound_switch_on();
 // sound_play only when the game's sound switch is on; click_sound plays effect 5 so.
 void sound_play_if_on(int n);
 void click_sound();

@@ -8,7 +8,6 @@
 #include "runtime/random.h"
 #include "runtime/sjis.h"
 #include "runtime/step.h"
-#include "world/records.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -205,10 +204,16 @@ bool std_button_place(int kind, int* x, int* y, int* icon) {
     return true;
 }
 
+namespace {
+const uint8_t* g_phase_fresh;
+}  // namespace
+
+void std_button_fresh_bind(const uint8_t* fresh) { g_phase_fresh = fresh; }
+
 void std_button(int kind) {
     int x, y, icon;
     if (!std_button_place(kind, &x, &y, &icon)) return;
-    if (kind == 15 && game.phase_fresh == 1) return;
+    if (kind == 15 && g_phase_fresh && *g_phase_fresh == 1) return;
     bool over = hit_box32(x, y);
     if (kind == 8 && std_button_alt) {
         // The other-province button keeps a left click a left click.

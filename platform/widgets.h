@@ -43,6 +43,9 @@ extern bool icon_cache_keep;
 
 // The fixed corner buttons; a left click on a highlighted one becomes a right click.
 void std_button(int kind);
+// The phase's fresh mark, handed down by its owner: the byte it keeps it in. While it reads
+// 1 (a phase just begun) the corner button 15 is not drawn; unbound, it reads 0.
+void std_button_fresh_bind(const uint8_t* fresh);
 extern uint16_t std_button_alt;
 // Where a corner button kind sits (pixels); false for kinds that are not drawn.
 bool std_button_place(int kind, int* x, int* y, int* icon);

@@ -2,8 +2,8 @@
 // levels of the real pieces — all rendered by the synthesiser into memory, no device.
 #include "platform/backend/bk_audio.h"
 #include "platform/music.h"
+#include "platform/sound.h"
 #include "tests/platform/audio_fixture.h"
-#include "world/records.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +15,16 @@ namespace fx = audio_fixture;
 
 namespace {
 
+// The sound switch as the game's state keeps it, handed down to the platform.
+uint8_t sound_on;
+
 class Music : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!bk::synth_open()) GTEST_SKIP() << "no soundfont";
         dir = fx::fresh_game_dir();
-        game.sound_on = 1;
+        sound_on = 1;
+        sound_switch_bind(&sound_on);
     }
     void TearDown() override { music_stop(); }
     // Render seconds of sound, handing piece ends to the game after every device-sized block
@@ -62,7 +66,7 @@ TEST_F(Music, WithTheSoundSwitchOffTheBattlePieceJustEnds) {
     ASSERT_TRUE(fx::write(dir + "/mid/Kassen1.mid", fx::midi(480)));
     ASSERT_TRUE(fx::write(dir + "/mid/Kassen2.mid", fx::midi(480, 67)));
     music_play(MUSIC_KASSEN1);
-    game.sound_on = 0;
+    sound_on = 0;
     render(1.5);
     EXPECT_EQ(music_current(), MUSIC_KASSEN1);
     // And a stopping piece simply rests at its end.
@@ -79,7 +83,7 @@ TEST_F(Music, PlayIfOnObeysTheSwitchAndLeavesThePlayingPieceAlone) {
     music_play_if_on(MUSIC_KOUSIN);
     EXPECT_EQ(music_current(), MUSIC_KOUSIN);
     render(0.5);
-    game.sound_on = 0;
+    sound_on = 0;
     music_play_if_on(MUSIC_BAD);
     EXPECT_EQ(music_current(), MUSIC_KOUSIN);
     EXPECT_GT(bk::synth_tick(), 300);
@@ -196,7 +200,8 @@ namespace {
 TEST(MusicLoading, APieceAskedForWhileTheFontLoadsStartsWhenItIsIn) {
     std::string dir = fx::fresh_game_dir();
     ASSERT_TRUE(fx::write(dir + "/mid/Kousin.mid", fx::midi(1920)));
-    game.sound_on = 1;
+    sound_on = 1;
+    sound_switch_bind(&sound_on);
     struct Case {
         const char* what;
         bool stop_before_loaded;

@@ -5,7 +5,6 @@
 #include "platform/sound.h"
 #include "runtime/sjis.h"
 #include "tests/platform/audio_fixture.h"
-#include "world/records.h"
 
 #include <gtest/gtest.h>
 
@@ -246,12 +245,14 @@ TEST(Sound, SoundSwitchDecidesWhetherTheGamesSoundsPlay) {
     std::string dir = fx::fresh_game_dir();
     write_effects(dir);
     ASSERT_TRUE(sound_open(true));
-    game.sound_on = 0;
+    static uint8_t sound_on;  // as the game's state keeps it, handed down
+    sound_on = 0;
+    sound_switch_bind(&sound_on);
     sound_play_if_on(SOUND_AME);
     click_sound();
     EXPECT_FALSE(bk::effect_playing(SOUND_AME));
     EXPECT_FALSE(bk::effect_playing(SOUND_CLICK));
-    game.sound_on = 1;
+    sound_on = 1;
     sound_play_if_on(SOUND_AME);
     click_sound();
     EXPECT_TRUE(bk::effect_playing(SOUND_AME));
