@@ -1,1 +1,0 @@
-// Keeps the game library definable when only some folders are configured (KIVRA_ONLY).
