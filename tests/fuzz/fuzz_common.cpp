@@ -1,7 +1,7 @@
 #include "tests/fuzz/fuzz_common.h"
 
 #include "runtime/files.h"
-#include "tests/soak/soak_dir.h"
+#include "tools/common/soak_dir.h"
 
 #include <unistd.h>
 

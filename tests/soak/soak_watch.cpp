@@ -5,7 +5,7 @@
 #include "commands/phase_screens.h"
 #include "runtime/harness.h"
 #include "app/main_loop.h"
-#include "tests/soak/soak_dir.h"
+#include "tools/common/soak_dir.h"
 #include "thinking/register.h"
 #include "world/invariants.h"
 #include "world/observer.h"

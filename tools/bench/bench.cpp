@@ -7,7 +7,7 @@
 // Each process is timed from outside: wall clock, /proc processor time, wait4's peak memory.
 // The windowed game runs in a scratch program directory over the data, where a slot at the
 // player's command turn is prepared first: the user's game folder is never written.
-#include "tests/soak/soak_dir.h"
+#include "tools/common/soak_dir.h"
 
 #include <dirent.h>
 #include <fcntl.h>

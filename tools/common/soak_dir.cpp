@@ -1,4 +1,4 @@
-#include "tests/soak/soak_dir.h"
+#include "tools/common/soak_dir.h"
 
 #include <cstdlib>
 #include <filesystem>
