@@ -288,6 +288,33 @@ void detachment_bar_setup() {
 
 enum { T_BAR = 1, T_CONFIRM, T_APPLY, T_LANE, T_SWAP, T_DETACH, T_DETACH_STRIKE, T_SHOW };
 
+// Every picker of the player's turn runs alike: opened (begin) on the step's first frame, run
+// as a child level, and a cancel takes the turn back to the unit bar (after `cancelled`).
+// True once a choice is in pick_answer; false while the picker runs or after a cancel (the
+// turn then returns for this frame).
+template <class Begin, class Pick, class Cancelled>
+bool turn_pick(Begin begin, Pick pick, Cancelled cancelled) {
+    if (sub_get() == 0) {
+        begin();
+        sub_set(1);
+    }
+    step_enter();
+    pick();
+    if (!step_leave()) return false;
+    sub_set(0);
+    if (pick_answer == PICK_CANCELLED) {
+        cancelled();
+        step_goto(T_BAR);
+        return false;
+    }
+    return true;
+}
+
+template <class Begin, class Pick>
+bool turn_pick(Begin begin, Pick pick) {
+    return turn_pick(begin, pick, [] {});
+}
+
 }  // namespace
 
 bool lane_bar_allows(int lane, int command) {
@@ -302,16 +329,11 @@ void player_turn() {
     for (;;) {
         switch (step_get()) {
         case T_BAR:
-            if (sub_get() == 0) {
-                unit_bar_setup();
-                bar_pick_begin(sj("どの部隊に命令を与えますか"), 56, nullptr);
-                sub_set(1);
-            }
-            step_enter();
-            bar_pick();
-            if (!step_leave()) return;
-            sub_set(0);
-            if (pick_answer == PICK_CANCELLED) return;
+            if (!turn_pick([] {
+                    unit_bar_setup();
+                    bar_pick_begin(sj("どの部隊に命令を与えますか"), 56, nullptr);
+                }, bar_pick))
+                return;
             g_turn_item = pick_answer;
             step_goto(g_turn_item == 4 || g_turn_item == 5 ? T_CONFIRM : T_APPLY);
             break;
@@ -332,19 +354,11 @@ void player_turn() {
             step_goto(g_turn_item == 3 ? T_DETACH : T_LANE);
             break;
         case T_LANE:
-            if (sub_get() == 0) {
-                lane_bar_setup(g_turn_item);
-                bar_pick_begin(sj("どの命令をあたえますか？"), 51, nullptr);
-                sub_set(1);
-            }
-            step_enter();
-            bar_pick();
-            if (!step_leave()) return;
-            sub_set(0);
-            if (pick_answer == PICK_CANCELLED) {
-                step_goto(T_BAR);
+            if (!turn_pick([] {
+                    lane_bar_setup(g_turn_item);
+                    bar_pick_begin(sj("どの命令をあたえますか？"), 51, nullptr);
+                }, bar_pick))
                 return;
-            }
             if (pick_answer == CMD_SWAP) {
                 step_goto(T_SWAP);
                 break;
@@ -354,19 +368,9 @@ void player_turn() {
             step_goto(T_SHOW);
             break;
         case T_SWAP:
-            if (sub_get() == 0) {
-                unit_pick_begin(sj("どの部隊と交換しますか？"));
-                sub_set(1);
-            }
-            step_enter();
-            unit_pick();
-            if (!step_leave()) return;
-            sub_set(0);
-            if (pick_answer == PICK_CANCELLED) {
-                battle.lanes[0][g_turn_item].acted = 0;
-                step_goto(T_BAR);
+            if (!turn_pick([] { unit_pick_begin(sj("どの部隊と交換しますか？")); }, unit_pick,
+                           [] { battle.lanes[0][g_turn_item].acted = 0; }))
                 return;
-            }
             battle.lanes[0][g_turn_item].acted = CMD_SWAP + 1;
             swap_apply(0, g_turn_item, (uint8_t)pick_answer);
             show_msg(sj("どの部隊に命令しますか？"));
@@ -374,35 +378,16 @@ void player_turn() {
             break;
         case T_DETACH:
             if (!has_detachment(0)) {
-                if (sub_get() == 0) {
-                    unit_pick_begin(sj("誰を別動隊にしますか"));
-                    sub_set(1);
-                }
-                step_enter();
-                unit_pick();
-                if (!step_leave()) return;
-                sub_set(0);
-                if (pick_answer == PICK_CANCELLED) {
-                    step_goto(T_BAR);
-                    return;
-                }
+                if (!turn_pick([] { unit_pick_begin(sj("誰を別動隊にしますか")); }, unit_pick)) return;
                 detachment_create(0, (uint8_t)pick_answer);
                 step_goto(T_SHOW);
                 break;
             }
-            if (sub_get() == 0) {
-                detachment_bar_setup();
-                bar_pick_begin(sj("どの命令をあたえますか？"), 56, nullptr);
-                sub_set(1);
-            }
-            step_enter();
-            bar_pick();
-            if (!step_leave()) return;
-            sub_set(0);
-            if (pick_answer == PICK_CANCELLED) {
-                step_goto(T_BAR);
+            if (!turn_pick([] {
+                    detachment_bar_setup();
+                    bar_pick_begin(sj("どの命令をあたえますか？"), 56, nullptr);
+                }, bar_pick))
                 return;
-            }
             bar_clear();
             if (pick_answer == 1) {
                 show_msg(sj("攻撃します"));
@@ -433,22 +418,14 @@ void player_turn() {
             }
             int lane = targets & 1 ? 0 : targets & 2 ? 1 : 2;
             if (count > 1) {
-                if (sub_get() == 0) {
-                    static const uint8_t icons[7] = {47, 48, 49, 255, 255, 255, 255};
-                    bar_setup(icons);
-                    for (int k = 0; k < 3; ++k) battle.bar_disabled[k] = !(targets & (1u << k));
-                    bar_pick_begin(sj("どの敵を攻撃させますか"), 56, nullptr);
-                    sub_set(1);
-                }
-                step_enter();
-                bar_pick();
-                if (!step_leave()) return;
-                sub_set(0);
-                bar_clear();
-                if (pick_answer == PICK_CANCELLED) {
-                    step_goto(T_BAR);
+                if (!turn_pick([targets] {
+                        static const uint8_t icons[7] = {47, 48, 49, 255, 255, 255, 255};
+                        bar_setup(icons);
+                        for (int k = 0; k < 3; ++k) battle.bar_disabled[k] = !(targets & (1u << k));
+                        bar_pick_begin(sj("どの敵を攻撃させますか"), 56, nullptr);
+                    }, bar_pick, bar_clear))
                     return;
-                }
+                bar_clear();
                 lane = pick_answer;
             }
             detachment_strike(0, lane);

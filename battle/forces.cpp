@@ -191,10 +191,8 @@ bool busyo_capture(uint16_t general, uint8_t house, uint16_t castle) {
         capture_failed(house, general, castle);
         return false;
     }
-    int free_slot = -1;
-    for (int s = 0; s < MEMBER_USED && free_slot < 0; ++s)
-        if (daimyo[house].members[s] == NO_BUSYO) free_slot = s;
-    if (free_slot < 0) {
+    uint8_t free_slot = free_member_slot(house);
+    if (free_slot == NO_SLOT) {
         capture_failed(house, general, castle);
         return false;
     }
@@ -214,12 +212,12 @@ bool busyo_capture(uint16_t general, uint8_t house, uint16_t castle) {
     b.loyalty = (uint8_t)(rand_below(5) + 4);
     b.stipend = (uint8_t)((b.military + b.admin + b.soldiers) / 2);
     daimyo[house].members[free_slot] = general;
-    c.garrison[entry] = MemberRef{house, (uint8_t)free_slot};
+    c.garrison[entry] = MemberRef{house, free_slot};
     if (old.house == INDEPENDENT) {
         if (old.slot < DOKU_COUNT) doku[old.slot] = NO_BUSYO;
     } else if (old.house < HOUSE_COUNT && old.slot < MEMBER_SLOTS) {
         daimyo[old.house].members[old.slot] = NO_BUSYO;
     }
-    unit_move(castle, castle, house, (uint8_t)free_slot, MOVE_TO_ATTACKERS);
+    unit_move(castle, castle, house, free_slot, MOVE_TO_ATTACKERS);
     return true;
 }

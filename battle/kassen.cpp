@@ -496,13 +496,6 @@ void write_back() {
         }
 }
 
-bool free_member_slot(uint8_t h) {
-    if (h >= HOUSE_COUNT) return false;
-    for (int s = 0; s < MEMBER_USED; ++s)
-        if (daimyo[h].members[s] == NO_BUSYO) return true;
-    return false;
-}
-
 int free_unit(BattleSide& side) {
     for (int i = 0; i < BATTLE_UNITS; ++i)
         if (side.units[i].fate == FATE_EMPTY) return i;
@@ -517,7 +510,7 @@ void surrender_or_die(BattleUnit& u) {
     // The roll is made for every vassal, one who yielded in the siege too.
     if (b.rank == RANK_VASSAL && h != INDEPENDENT) {
         bool willing = b.loyalty != 0 ? b.loyalty < rand_below(20) : rand_below(100) < 70;
-        if (willing && free_unit(attacker()) >= 0 && free_member_slot(h)) u.fate = FATE_SURRENDERED;
+        if (willing && free_unit(attacker()) >= 0 && free_member_slot(h) != NO_SLOT) u.fate = FATE_SURRENDERED;
     }
     uint16_t g = u.busyo;
     if (u.fate == FATE_SURRENDERED && busyo_capture(g, h, battle.castle)) {

@@ -60,13 +60,6 @@ unsigned castle_level() { return battle.castle < SIRO_COUNT ? siro[battle.castle
 
 bool player_attacks() { return att().house == game.player_house; }
 
-bool free_member_slot(uint8_t house) {
-    if (house >= HOUSE_COUNT) return false;
-    for (int i = 0; i < MEMBER_USED; ++i)
-        if (daimyo[house].members[i] == NO_BUSYO) return true;
-    return false;
-}
-
 void say(const char* text_sjis) {
     show_msg(text_sjis);
     show_pause();
@@ -245,7 +238,7 @@ void surrender_check() {
         def().status = STATUS_CASTLE;
         return;
     }
-    if (free_member_slot(att().house) && !unit_exists(att().units[5]) &&
+    if (free_member_slot(att().house) != NO_SLOT && !unit_exists(att().units[5]) &&
         att().units[5].fate == FATE_EMPTY && (unsigned)rand_below(20) >= busyo[g].loyalty) {
         for (BattleUnit& u : def().units)
             if (u.busyo == g) u.fate = FATE_SURRENDERED;

@@ -440,8 +440,8 @@ void ev_submission() {
     if (c >= SIRO_COUNT || siro[c].garrison[GARRISON_SIZE - 1].slot != NO_SLOT) return;
     uint8_t h = siro[c].owner;
     if (h >= HOUSE_COUNT || daimyo[h].level <= 1) return;
-    int member = free_member_slot(h);
-    if (member < 0) return;
+    uint8_t member = free_member_slot(h);
+    if (member == NO_SLOT) return;
     uint16_t g = doku[slot];
     Busyo& b = busyo[g];
     doku[slot] = NO_BUSYO;

@@ -48,12 +48,6 @@ void station(uint16_t g, uint8_t h, int slot, uint16_t c) {
 
 }  // namespace
 
-int free_member_slot(uint8_t h) {
-    if (h >= HOUSE_COUNT) return -1;
-    for (int s = 0; s < MEMBER_USED; ++s)
-        if (daimyo[h].members[s] == NO_BUSYO) return s;
-    return -1;
-}
 
 void allied_marks_recompute() {
     uint8_t p = player_of_record();
@@ -216,7 +210,7 @@ namespace {
 // A castle of the head of house h for a newcomer, or NO_SIRO.
 uint16_t castle_at_head(uint8_t h) {
     uint16_t head = daimyo[h].head;
-    if (head >= BUSYO_COUNT || busyo[head].siro >= SIRO_COUNT || free_member_slot(h) < 0) return NO_SIRO;
+    if (head >= BUSYO_COUNT || busyo[head].siro >= SIRO_COUNT || free_member_slot(h) == NO_SLOT) return NO_SIRO;
     uint16_t c = busyo[head].siro;
     if (last_entry_free(c)) return c;
     for (int i = 0; i < ROUTE_COUNT; ++i) {
@@ -240,7 +234,7 @@ int appearance_next(int from, Appearance* out) {
             for (int h = 0; h < HOUSE_COUNT; ++h) {
                 if (!member_of((uint8_t)h, b.parent)) continue;
                 uint16_t head = daimyo[h].head;
-                if (head < BUSYO_COUNT && busyo[head].siro < SIRO_COUNT && free_member_slot((uint8_t)h) >= 0)
+                if (head < BUSYO_COUNT && busyo[head].siro < SIRO_COUNT && free_member_slot((uint8_t)h) != NO_SLOT)
                     b.appear_house = (uint8_t)h;
                 break;
             }
@@ -253,7 +247,7 @@ int appearance_next(int from, Appearance* out) {
             uint16_t c = (uint16_t)(p.siro_first + r(p.siro_last - p.siro_first + 1));
             if (c >= SIRO_COUNT) continue;
             uint8_t o = siro[c].owner;
-            if (o >= HOUSE_COUNT || free_member_slot(o) < 0 || !last_entry_free(c)) continue;
+            if (o >= HOUSE_COUNT || free_member_slot(o) == NO_SLOT || !last_entry_free(c)) continue;
             castle = c;
             house = o;
         } else if (b.appear_house < HOUSE_COUNT) {
@@ -282,8 +276,8 @@ int appearance_next(int from, Appearance* out) {
 }
 
 void appearance_join(const Appearance& a) {
-    int slot = free_member_slot(a.house);
-    if (slot < 0 || !last_entry_free(a.castle)) return;
+    uint8_t slot = free_member_slot(a.house);
+    if (slot == NO_SLOT || !last_entry_free(a.castle)) return;
     station(a.general, a.house, slot, a.castle);
     player_refresh(false);
 }
@@ -488,11 +482,11 @@ void shogun_accept(uint8_t h) {
     }
     for (int g = 0; g < BUSYO_COUNT; ++g) {
         if (busyo[g].appear_year != APPEAR_SHOGUN_PARTY) continue;
-        int slot = free_member_slot(h);
+        uint8_t slot = free_member_slot(h);
         uint16_t castle = NO_SIRO;
         for (int i = 0; i < n && castle == NO_SIRO; ++i)
             if (siro[order[i]].owner == h && last_entry_free(order[i])) castle = order[i];
-        if (slot < 0 || castle == NO_SIRO) return;
+        if (slot == NO_SLOT || castle == NO_SIRO) return;
         station((uint16_t)g, h, slot, castle);
         busyo[g].appear_year = 66;
     }

@@ -52,5 +52,3 @@ void loyalty_drift();
 void season_closing();
 // Every castle's allied mark for the player's house.
 void allied_marks_recompute();
-// First free member slot 0..251 of a house, -1 when none.
-int free_member_slot(uint8_t house);

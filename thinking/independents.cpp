@@ -35,15 +35,6 @@ bool cut_off(uint8_t province) { return province < KUNI_COUNT && kuni[province].
 
 bool has_room(uint16_t c) { return siro[c].garrison[GARRISON_SIZE - 1].slot == NO_SLOT; }
 
-unsigned garrison_soldiers(uint16_t c) {
-    unsigned sum = 0;
-    for (const MemberRef& m : siro[c].garrison) {
-        uint16_t g = member_general(m);
-        if (g < BUSYO_COUNT) sum += busyo[g].soldiers;
-    }
-    return sum;
-}
-
 uint8_t slot_of_leader(uint16_t g) {
     for (int s = 0; s < DOKU_COUNT; ++s)
         if (doku[s] == g) return (uint8_t)s;

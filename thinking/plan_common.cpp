@@ -67,16 +67,6 @@ bool path_exists(uint16_t from, uint16_t to) {
     return false;
 }
 
-unsigned garrison_soldiers(uint16_t castle) {
-    if (castle >= SIRO_COUNT) return 0;
-    unsigned sum = 0;
-    for (const MemberRef& m : siro[castle].garrison) {
-        uint16_t g = member_general(m);
-        if (g < BUSYO_COUNT) sum += busyo[g].soldiers;
-    }
-    return sum;
-}
-
 unsigned castle_defence(uint16_t castle) {
     if (castle >= SIRO_COUNT) return 0;
     return 2u * siro[castle].level + garrison_soldiers(castle);

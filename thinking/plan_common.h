@@ -23,7 +23,6 @@ unsigned march_cost_factor(uint8_t house);
 bool path_exists(uint16_t from, uint16_t to);
 // 2 × level + the soldiers of the garrison.
 unsigned castle_defence(uint16_t castle);
-unsigned garrison_soldiers(uint16_t castle);
 // The castle's province is cut off by the weather this season.
 bool castle_cut_off(uint16_t castle);
 

@@ -60,12 +60,6 @@ uint8_t own_slot(uint16_t g, uint8_t h) {
     return member_slot_of(h, g);
 }
 
-uint8_t free_member_slot(uint8_t h) {
-    for (int s = 0; s < MEMBER_USED; ++s)
-        if (daimyo[h].members[s] == NO_BUSYO) return (uint8_t)s;
-    return NO_SLOT;
-}
-
 void drop_entries(MemberRef (&list)[GARRISON_SIZE], MemberRef who) {
     for (MemberRef& m : list)
         if (m.house == who.house && m.slot == who.slot) m = MemberRef{NO_HOUSE, NO_SLOT};

@@ -27,22 +27,16 @@ void stripped(Busyo& b) {
     b.muskets = 0;
 }
 
-int first_free_member(uint8_t h) {
-    if (h >= HOUSE_COUNT) return -1;
-    for (int s = 0; s < MEMBER_USED; ++s)
-        if (daimyo[h].members[s] == NO_BUSYO) return s;
-    return -1;
-}
 
 void surrender(MemberRef& entry, uint16_t g) {
-    int slot = first_free_member(g_taker);
+    uint8_t slot = free_member_slot(g_taker);
     if (entry.house == INDEPENDENT) {
         if (entry.slot < DOKU_COUNT) doku[entry.slot] = NO_BUSYO;
     } else if (entry.house < HOUSE_COUNT && entry.slot < MEMBER_SLOTS) {
         daimyo[entry.house].members[entry.slot] = NO_BUSYO;
     }
     daimyo[g_taker].members[slot] = g;
-    entry = MemberRef{g_taker, (uint8_t)slot};
+    entry = MemberRef{g_taker, slot};
     Busyo& b = busyo[g];
     stripped(b);
     b.loyalty = (uint8_t)(4 + rand_below(5));
@@ -121,7 +115,7 @@ FallEvent castle_fall_next() {
             continue;
         }
         const Busyo& b = busyo[g];
-        bool dies = first_free_member(g_taker) < 0 || b.rank != RANK_VASSAL ||
+        bool dies = free_member_slot(g_taker) == NO_SLOT || b.rank != RANK_VASSAL ||
                     b.loyalty > (unsigned)rand_below(20);
         if (dies) {
             busyo_drop(m.house, m.slot, g_castle);

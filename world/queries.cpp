@@ -30,6 +30,23 @@ uint8_t member_slot_of(uint8_t house, uint16_t general) {
     return NO_SLOT;
 }
 
+uint8_t free_member_slot(uint8_t house) {
+    if (house >= HOUSE_COUNT) return NO_SLOT;
+    for (int s = 0; s < MEMBER_USED; ++s)
+        if (daimyo[house].members[s] == NO_BUSYO) return (uint8_t)s;
+    return NO_SLOT;
+}
+
+unsigned garrison_soldiers(uint16_t castle) {
+    if (castle >= SIRO_COUNT) return 0;
+    unsigned sum = 0;
+    for (const MemberRef& m : siro[castle].garrison) {
+        uint16_t g = member_general(m);
+        if (g < BUSYO_COUNT) sum += busyo[g].soldiers;
+    }
+    return sum;
+}
+
 uint8_t house_of_general(uint16_t general) {
     if (general >= BUSYO_COUNT) return NO_HOUSE;
     uint16_t c = busyo[general].siro;

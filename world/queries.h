@@ -14,6 +14,11 @@ inline uint16_t member_general(MemberRef m) { return member_general(m.house, m.s
 uint8_t siro_kuni(uint16_t castle);
 // Highest member slot 0..251 of the house holding the general, NO_SLOT when none.
 uint8_t member_slot_of(uint8_t house, uint16_t general);
+// First free member slot 0..251 of the house, NO_SLOT when every one is taken (or the
+// house is no house).
+uint8_t free_member_slot(uint8_t house);
+// The soldiers of every general in the castle's garrison; 0 for no castle.
+unsigned garrison_soldiers(uint16_t castle);
 // House of the last entry of the general's own castle lists that names him (garrison 0,
 // attackers 0, garrison 1, ...); NO_HOUSE when none (also the answer for independents).
 uint8_t house_of_general(uint16_t general);
