@@ -4,7 +4,7 @@
 #include "platform/input.h"
 #include "platform/sprites.h"
 #include "runtime/sjis.h"
-#include "sheet_fixture.h"
+#include "tests/platform/sheet_fixture.h"
 #include "world/records.h"
 
 #include <gtest/gtest.h>
