@@ -1,3 +1,6 @@
+// Folder app/: the entry point and the main loop, the one place that wires the folders
+// together and registers their hooks. It may use everything.
+//
 // The process: start-up, the message loop with its 30 ms frame tick, the frame itself,
 // the window / full-screen switch, quitting and shutdown.
 #pragma once

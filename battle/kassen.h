@@ -1,3 +1,7 @@
+// Folder battle/: the battle record and bookkeeping, driver and aftermath, field battle,
+// siege and their display. It may use thinking/, campaign/ (hooks, game state), screens/
+// and the folders below them; never commands/.
+//
 // The battles of the season: the attack orders standing on the generals turned into one
 // battle per attacked castle (the independents first, then the houses in the season's
 // order), each battle's sequence and how much of it is shown, and its aftermath written back

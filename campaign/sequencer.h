@@ -1,3 +1,7 @@
+// Folder campaign/: root flow, the sequencer and its hooks, season update, events, endings,
+// new game, auto-play. It may use screens/ and the folders below it; commands/, thinking/
+// and battle/ plug in through the hooks below.
+//
 // The season's phases after the update: the three command phases, in which every house
 // acts in the season's house order, the independent forces, the battles and the end of the
 // season. The player's command screens, the computer's thinking, the independents and the

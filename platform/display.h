@@ -1,3 +1,7 @@
+// Folder platform/: display, sprites, text, input, sound, music, generic widgets, dialog box,
+// the frame's waits. It may use runtime/ and platform/backend/, nothing of the game: what it
+// needs of the game's settings is handed down (sound_switch_bind, std_button_fresh_bind).
+//
 // The two pages every screen draws on, the surfaces behind them, and showing the shown page
 // once per frame (window: only when something changed; full screen: with the cursor sprite).
 #pragma once

@@ -1,3 +1,7 @@
+// Folder runtime/: process-wide services that know nothing of the game — the step machine,
+// files, Shift-JIS, random numbers, harness options, process flags and the main loop's hooks.
+// It may use platform/backend/ alone.
+//
 // The step machine: every screen, phase and animation is a function called again on
 // every frame that finds its place from a small global stack of step states.
 //

@@ -1,3 +1,7 @@
+// Folder screens/: the game's shared screens — the national and province map, panels, the
+// message bar and its waits, yes/no box, slot list, list view, house labels. It may use
+// world/, platform/ and runtime/.
+//
 // The national map (67 province pieces in nine colour variants, a pixel map for clicks)
 // and the province map (one province's picture with its castles and route labels).
 #pragma once

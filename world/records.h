@@ -1,3 +1,7 @@
+// Folder world/: records, saves, queries, invariants and the rules both sides use (command
+// checks and costs, reach, alliances, castle falls, battle arithmetic); no drawing, no
+// waiting. It may use runtime/ alone.
+//
 // The world: five fixed tables of plain records, the campaign state and the history of
 // the player's house. Every table's memory image is exactly its file image (scenario,
 // save slots, snapshots), so every field, width and reserved byte below is file format:
