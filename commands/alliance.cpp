@@ -18,7 +18,7 @@
 #include "world/alliance_candidates.h"
 #include "world/command_checks.h"
 #include "screens/messages.h"
-#include "world/pick_state.h"
+#include "commands/pick_state.h"
 #include "world/records.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/frame.h"
 #include "runtime/sjis.h"
 #include "world/command_checks.h"
-#include "world/pick_state.h"
+#include "commands/pick_state.h"
 #include "world/records.h"
 
 #include <cstdio>

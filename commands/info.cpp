@@ -16,7 +16,7 @@
 #include "runtime/step.h"
 #include "world/command_checks.h"
 #include "world/command_costs.h"
-#include "world/pick_state.h"
+#include "commands/pick_state.h"
 #include "world/queries.h"
 #include "world/records.h"
 

@@ -14,7 +14,7 @@
 #include "runtime/step.h"
 #include "world/alliance_candidates.h"
 #include "world/command_checks.h"
-#include "world/pick_state.h"
+#include "commands/pick_state.h"
 #include "world/records.h"
 
 bool kuni_selectable[KUNI_COUNT];
@@ -213,7 +213,7 @@ uint8_t click_command() {
     if (menu_item(item)) {
         click_sound();
         uint8_t cmd = menu_command(g_phase);
-        if (command_check(cmd, NO_BUSYO, NO_SIRO, 255, NO_BUSYO)) {
+        if (command_check(cmd, NO_BUSYO, NO_SIRO, 255, NO_BUSYO, picked_so_far(NO_BUSYO))) {
             msg_window(cmd, " ");
             step_goto(S_REFUSED_MENU);
             return MAP_RUNNING;
@@ -245,7 +245,7 @@ uint8_t click_other() {
     uint8_t cmd = g_arg & 63;
     switch (g_mode) {
         case MAP_VIEW_PICK:
-            if (command_check(cmd, NO_BUSYO, NO_SIRO, d, NO_BUSYO)) {
+            if (command_check(cmd, NO_BUSYO, NO_SIRO, d, NO_BUSYO, picked_so_far(NO_BUSYO))) {
                 step_goto(S_REFUSED_VIEW);
                 return MAP_RUNNING;
             }
@@ -253,7 +253,7 @@ uint8_t click_other() {
         case MAP_START: case MAP_DEST_PICK:
             return marked(d) ? finish(d) : MAP_RUNNING;
         case MAP_ALLY_PICK:
-            if (command_check(cmd, pick_chosen(), NO_SIRO, d, NO_BUSYO)) {
+            if (command_check(cmd, pick_chosen(), NO_SIRO, d, NO_BUSYO, picked_so_far(pick_chosen()))) {
                 step_goto(S_REFUSED_ALLY);
                 return MAP_RUNNING;
             }

@@ -11,7 +11,7 @@
 #include "runtime/sjis.h"
 #include "runtime/step.h"
 #include "world/command_checks.h"
-#include "world/pick_state.h"
+#include "commands/pick_state.h"
 #include "world/queries.h"
 #include "world/reach.h"
 #include "world/records.h"
@@ -39,7 +39,7 @@ const ListSpan kSpans[5] = {{46, 58}, {58, 63}, {63, 68}, {68, 73}, {73, 79}};
 constexpr int TABLE_COL = 46, TABLE_ROW = 35, HEADER_ROW = 30;
 
 bool refused_for(uint16_t g) {
-    command_check(g_cmd, g, NO_SIRO, 255, NO_BUSYO);
+    command_check(g_cmd, g, NO_SIRO, 255, NO_BUSYO, picked_so_far(g));
     return refusal_flag;
 }
 
@@ -173,7 +173,7 @@ void hover_at(int x, int y) {
     if (c == NO_SIRO) return;
     g_hover.castle = c;
     g_hover.label = label;
-    command_check(g_map_cmd, g_map_general, c, 255, NO_BUSYO);
+    command_check(g_map_cmd, g_map_general, c, 255, NO_BUSYO, picked_so_far(g_map_general));
     if (refusal_flag) return;
     g_hover.lit = true;
     if (label) {
@@ -195,7 +195,7 @@ bool map_click_take() {
 }
 
 bool map_click_refused() {
-    command_check(g_map_cmd, g_map_general, g_click_castle, 255, NO_BUSYO);
+    command_check(g_map_cmd, g_map_general, g_click_castle, 255, NO_BUSYO, picked_so_far(g_map_general));
     if (refusal_flag) return true;
     if (g_map_cmd == CMD_MOVE && g_click_label) pick_cross_record(g_click_castle, g_map_general);
     return false;
@@ -363,7 +363,7 @@ int general_pick(uint8_t cmd, bool explain_only) {
             return LIST_CANCELLED;
         }
         uint16_t g = pick_general[g_cursor];
-        bool refused = command_check(cmd, g, NO_SIRO, 255, NO_BUSYO);
+        bool refused = command_check(cmd, g, NO_SIRO, 255, NO_BUSYO, picked_so_far(g));
         if (refused || g_explain) {
             step_goto(2);
             return LIST_RUNNING;

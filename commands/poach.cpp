@@ -15,7 +15,7 @@
 #include "runtime/sjis.h"
 #include "runtime/step.h"
 #include "world/command_checks.h"
-#include "world/pick_state.h"
+#include "commands/pick_state.h"
 #include "world/poach.h"
 #include "world/queries.h"
 #include "world/records.h"

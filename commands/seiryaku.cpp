@@ -14,7 +14,7 @@
 #include "runtime/step.h"
 #include "world/bookkeeping.h"
 #include "world/command_checks.h"
-#include "world/pick_state.h"
+#include "commands/pick_state.h"
 #include "world/command_costs.h"
 #include "world/queries.h"
 #include "world/reach.h"

@@ -4,7 +4,6 @@
 #include "runtime/sjis.h"
 #include "world/alliance_candidates.h"
 #include "world/command_costs.h"
-#include "world/pick_state.h"
 #include "world/queries.h"
 #include "world/reach.h"
 #include "world/records.h"
@@ -127,9 +126,10 @@ struct Ctx {
     const Daimyo& d;
     uint8_t k;        // cur_kuni (NO_KUNI when out of range)
     const Kuni& kn;
+    const PickedSoFar& p;  // what the player has picked so far
 };
 
-Ctx context() {
+Ctx context(const PickedSoFar& picked) {
     uint8_t h = game.player_house;
     uint8_t k = game.cur_kuni < KUNI_COUNT ? game.cur_kuni : NO_KUNI;
     g_no_house = Daimyo{};
@@ -141,7 +141,7 @@ Ctx context() {
     g_no_kuni.event = EVENT_NONE;
     g_no_kuni.siro_first = 1;  // an empty castle range
     g_no_kuni.siro_last = 0;
-    return Ctx{h, h < HOUSE_COUNT ? daimyo[h] : g_no_house, k, k != NO_KUNI ? kuni[k] : g_no_kuni};
+    return Ctx{h, h < HOUSE_COUNT ? daimyo[h] : g_no_house, k, k != NO_KUNI ? kuni[k] : g_no_kuni, picked};
 }
 
 bool summer() { return game.season == SUMMER; }
@@ -311,7 +311,7 @@ void check_move(const Ctx& c, uint16_t g, uint16_t d) {
         return;
     }
     const Busyo& b = busyo[g];
-    unsigned n = selected_count == 0 ? 1 : selected_count + (pick_row_marked(g) ? 0 : 1);
+    unsigned n = c.p.selected == 0 ? 1 : c.p.selected + (c.p.marked ? 0 : 1);
     if (c.d.gold < n * unit) refuse(22);
     if (!valid_castle(d)) {
         if (b.ordered) refuse(15);
@@ -319,7 +319,7 @@ void check_move(const Ctx& c, uint16_t g, uint16_t d) {
         return;
     }
     if (b.ordered) refuse(15);
-    uint16_t o = valid_castle(pick_origin) ? pick_origin : b.siro;
+    uint16_t o = valid_castle(c.p.origin) ? c.p.origin : b.siro;
     uint8_t dk = siro_kuni(d);
     const Siro& ds = siro[d];
     if (dk == siro_kuni(o)) {
@@ -328,7 +328,7 @@ void check_move(const Ctx& c, uint16_t g, uint16_t d) {
         } else if (ds.owner == c.h && ds.holder == c.h) {
             if (!move_reachable(g, d))
                 refuse(23);
-            else if (selected_count > 0 && castle_garrison_filled(d) + selected_count >= 7)
+            else if (c.p.selected > 0 && castle_garrison_filled(d) + c.p.selected >= 7)
                 refuse(25);
         } else {
             refuse(24);
@@ -443,12 +443,7 @@ void check_operation(const Ctx& c, uint16_t g, uint16_t t) {
     }
     const Busyo& b = busyo[g];
     // The whole order: every row already selected or chosen, and the general asked about.
-    unsigned total = pick_row_marked(g) ? 0 : operation_cost(g);
-    for (int i = 0; i < pick_count && i < PICK_ROWS; ++i) {
-        uint8_t m = pick_mark[i];
-        if (m == MARK_CHOSEN || m == MARK_SELECTED || m == MARK_SELECTED_DARK)
-            total += operation_cost(pick_general[i]);
-    }
+    unsigned total = (c.p.marked ? 0 : operation_cost(g)) + c.p.cost;
     if (c.d.gold < total) refuse(43);
     if (b.ordered) refuse(15);
     if (!valid_castle(t)) {
@@ -460,7 +455,7 @@ void check_operation(const Ctx& c, uint16_t g, uint16_t t) {
     target_weather_test(t);
     if (ts.owner == c.h && ts.holder == c.h) return refuse(45);
     if (!castle_joined(b.siro, t)) return refuse(46);
-    if (castle_ordered_against(t) + selected_count >= 7) refuse(62);
+    if (castle_ordered_against(t) + c.p.selected >= 7) refuse(62);
 }
 
 void check_info(const Ctx& c, uint16_t castle_arg, uint8_t arg) {
@@ -499,11 +494,12 @@ const char* refusal_text(uint8_t code) {
     return g_texts[code];
 }
 
-bool command_check(uint8_t cmd, uint16_t busyo_index, uint16_t castle, uint8_t kuni_arg, uint16_t target) {
+bool command_check(uint8_t cmd, uint16_t busyo_index, uint16_t castle, uint8_t kuni_arg, uint16_t target,
+                   const PickedSoFar& picked) {
     refusal_flag = false;
     refusal_count = 0;
     g_refused = false;
-    Ctx c = context();
+    Ctx c = context(picked);
     // Indices outside the tables mean "none".
     uint16_t g = valid_general(busyo_index) ? busyo_index : NO_BUSYO;
     uint16_t s = valid_castle(castle) ? castle : NO_SIRO;

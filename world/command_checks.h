@@ -22,10 +22,21 @@ extern char refusal_text16[REFUSAL_TEXT_LEN];            // Shift-JIS, formatted
 // The fixed refusal texts as the game shows them (Shift-JIS); code 16 reads refusal_text16.
 const char* refusal_text(uint8_t code);
 
+// What the player has picked so far for a move or an operation of several generals, which
+// their checks weigh (the gold and the room for all of them, where they leave from). The
+// rules take it from the caller and never read a picker; by default nothing is picked.
+struct PickedSoFar {
+    uint8_t selected = 0;        // generals selected so far
+    bool marked = false;         // the general asked about is one of them (or already chosen)
+    uint16_t origin = 0xFFFF;    // the castle the selection leaves from, NO_SIRO for none
+    unsigned cost = 0;           // the operation cost of every selected or chosen general
+};
+
 // True when refused outright (refusal_flag set, codes in refusal_codes); refusal_flag alone
 // means exhausted. busyo/siro/target NO_BUSYO/NO_SIRO for none; kuni 255 for none (for
 // info on a house: the house index, with siro given).
-bool command_check(uint8_t cmd, uint16_t busyo, uint16_t siro, uint8_t kuni, uint16_t target);
+bool command_check(uint8_t cmd, uint16_t busyo, uint16_t siro, uint8_t kuni, uint16_t target,
+                   const PickedSoFar& picked = PickedSoFar{});
 // exhausted_bits for the commands of the phase menu (GUNBI, SEIRYAKU or SAKUSEN).
 void command_bits_refresh(int phase);
 // 5 % chance that a general carrying out an order loses one point of loyalty (not below 1).

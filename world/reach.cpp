@@ -1,7 +1,6 @@
 #include "world/reach.h"
 
 #include "world/command_checks.h"
-#include "world/pick_state.h"
 #include "world/queries.h"
 #include "world/records.h"
 
@@ -212,13 +211,13 @@ bool target_ok_n(uint16_t g, uint16_t t, uint8_t cmd, unsigned selected) {
 
 }  // namespace
 
-bool target_ok(uint16_t g, uint16_t t, uint8_t cmd) { return target_ok_n(g, t, cmd, selected_count); }
+bool target_ok(uint16_t g, uint16_t t, uint8_t cmd) { return target_ok_n(g, t, cmd, 0); }
 
 bool target_ok(uint16_t g, uint16_t t, uint8_t cmd, unsigned selected) {
     return target_ok_n(g, t, cmd, selected);
 }
 
-bool has_target(uint16_t g, uint8_t cmd) { return has_target(g, cmd, selected_count); }
+bool has_target(uint16_t g, uint8_t cmd) { return has_target(g, cmd, 0); }
 
 bool has_target(uint16_t g, uint8_t cmd, unsigned selected) {
     uint16_t c = castle_of(g);

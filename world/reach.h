@@ -14,9 +14,10 @@ bool reach_has(uint16_t castle);
 bool move_reachable(uint16_t g, uint16_t d);
 // The general may move from o towards t (need_room: some castle with a free garrison entry).
 bool move_possible(uint16_t g, uint16_t t, uint16_t o, bool need_room);
-// Castle t is a scheme or operation target for general g (cmd CMD_SCHEME or CMD_OPERATION).
+// Castle t is a scheme or operation target for general g on his own (cmd CMD_SCHEME or
+// CMD_OPERATION).
 bool target_ok(uint16_t g, uint16_t t, uint8_t cmd);
-// One of the castles joined to g's castle is a target for cmd.
+// One of the castles joined to g's castle is a target for cmd, g on his own.
 bool has_target(uint16_t g, uint8_t cmd);
 
 // The same target tests counting `selected` generals as already chosen for the order (the

@@ -6,7 +6,7 @@
 #include "runtime/sjis.h"
 #include "tests/world/fixture.h"
 #include "world/command_checks.h"
-#include "world/pick_state.h"
+#include "commands/pick_state.h"
 #include "world/records.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "screens/map.h"
 #include "tests/e2e/run_game.h"
 #include "world/command_checks.h"
-#include "world/pick_state.h"
+#include "commands/pick_state.h"
 #include "world/queries.h"
 #include "world/records.h"
 #include "world/sakusen_rules.h"
@@ -59,7 +59,7 @@ inline Plan find_plan(const std::string& dir, uint8_t cmd) {
                     if (g >= BUSYO_COUNT) continue;
                     for (uint16_t t : siro[c].route) {
                         if (t >= SIRO_COUNT || siro[t].kuni != k || castle_ally(t) != NO_HOUSE) continue;
-                        if (command_check(cmd, g, t, 255, NO_BUSYO)) continue;
+                        if (command_check(cmd, g, t, 255, NO_BUSYO, picked_so_far(g))) continue;
                         if (!place_on_map(dir, (uint8_t)k, t, &p.x, &p.y)) continue;
                         p.house = (uint8_t)h, p.kuni = (uint8_t)k, p.general = g, p.target = t, p.row = at;
                         return p;

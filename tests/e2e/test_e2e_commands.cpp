@@ -6,7 +6,7 @@
 #include "world/command_checks.h"
 #include "world/command_costs.h"
 #include "world/invariants.h"
-#include "world/pick_state.h"
+#include "commands/pick_state.h"
 #include "world/queries.h"
 #include "world/reach.h"
 #include "world/records.h"

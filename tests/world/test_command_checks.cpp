@@ -3,7 +3,7 @@
 #include "tests/world/fixture.h"
 #include "world/alliance_candidates.h"
 #include "world/command_checks.h"
-#include "world/pick_state.h"
+#include "commands/pick_state.h"
 #include "world/reach.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +66,7 @@ void run(uint8_t cmd, std::initializer_list<Case> cases) {
     for (const Case& c : cases) {
         check_world();
         if (c.setup) c.setup();
-        bool refused = command_check(cmd, c.g, c.s, c.k, c.t);
+        bool refused = command_check(cmd, c.g, c.s, c.k, c.t, picked_so_far(c.g));
         EXPECT_EQ(outcome(refused), c.expect) << "command " << (int)cmd << ": " << c.name;
     }
 }
@@ -141,10 +141,10 @@ TEST(CommandCheck, Build) {
 TEST(CommandCheck, BuildShowsTheCastlesOwnCeiling) {
     check_world();
     siro[0].level = siro[0].level_max = 7;
-    EXPECT_TRUE(command_check(CMD_BUILD, 11, NO_SIRO, NO_KUNI, NO_BUSYO));
+    EXPECT_TRUE(command_check(CMD_BUILD, 11, NO_SIRO, NO_KUNI, NO_BUSYO, picked_so_far(11)));
     EXPECT_STREQ(refusal_text(16), sj("この城のレベルはすでに( 7)最大です"));
     siro[0].level = siro[0].level_max = 40;
-    command_check(CMD_BUILD, 11, NO_SIRO, NO_KUNI, NO_BUSYO);
+    command_check(CMD_BUILD, 11, NO_SIRO, NO_KUNI, NO_BUSYO, picked_so_far(11));
     EXPECT_STREQ(refusal_text(16), sj("この城のレベルはすでに(40)最大です"));
 }
 
@@ -234,6 +234,22 @@ TEST(CommandCheck, MoveAGeneral) {
         {"ordered and nowhere to go", [] { move_world(); busyo[11].ordered = 1; crowd(1, 6); crowd(3, 6); },
          11, NO_SIRO, NO_KUNI, NO_BUSYO, "refused 15 60"},
     });
+}
+
+// The checks weigh the selection they are handed and read nothing of the pickers: the same
+// world and the same empty list, with him alone, two others selected, and him among the two.
+TEST(CommandCheck, TheSelectionIsTheCallersWord) {
+    check_world();
+    move_world();
+    daimyo[0].gold = 8;
+    pick_selection_clear();
+    pick_count = 0;
+    EXPECT_EQ(outcome(command_check(CMD_MOVE, 11, NO_SIRO, NO_KUNI, NO_BUSYO)), "passed");
+    PickedSoFar picked;
+    picked.selected = 2;
+    EXPECT_EQ(outcome(command_check(CMD_MOVE, 11, NO_SIRO, NO_KUNI, NO_BUSYO, picked)), "refused 22");
+    picked.marked = true;  // gold for two is enough
+    EXPECT_EQ(outcome(command_check(CMD_MOVE, 11, NO_SIRO, NO_KUNI, NO_BUSYO, picked)), "passed");
 }
 
 TEST(CommandCheck, MoveToACastle) {
@@ -399,7 +415,7 @@ TEST(CommandCheck, EndAndUnknownIdsPass) {
         check_world();
         no_cp();
         refusal_flag = true;
-        EXPECT_FALSE(command_check(cmd, 11, 0, 0, 20)) << (int)cmd;
+        EXPECT_FALSE(command_check(cmd, 11, 0, 0, 20, picked_so_far(11))) << (int)cmd;
         EXPECT_FALSE(refusal_flag) << (int)cmd;
         EXPECT_EQ(refusal_count, 0) << (int)cmd;
     }
@@ -407,25 +423,25 @@ TEST(CommandCheck, EndAndUnknownIdsPass) {
 
 TEST(CommandCheck, ArgumentsOutsideTheTablesAreNone) {
     check_world();
-    EXPECT_FALSE(command_check(CMD_PAY, 5000, NO_SIRO, NO_KUNI, NO_BUSYO));  // as without a general
+    EXPECT_FALSE(command_check(CMD_PAY, 5000, NO_SIRO, NO_KUNI, NO_BUSYO, picked_so_far(5000)));  // as without a general
     move_world();
     busyo[11].ordered = 1;
-    bool refused = command_check(CMD_MOVE, 11, 9999, NO_KUNI, NO_BUSYO);
+    bool refused = command_check(CMD_MOVE, 11, 9999, NO_KUNI, NO_BUSYO, picked_so_far(11));
     EXPECT_EQ(outcome(refused), "refused 15");  // as without a destination
     busyo[11].ordered = 0;
     game.player_house = PLAYER_AUTOPLAY;  // no house: refused, nothing read outside the tables
-    EXPECT_TRUE(command_check(CMD_PAY, 11, NO_SIRO, NO_KUNI, NO_BUSYO));
-    EXPECT_TRUE(command_check(CMD_CULTIVATE, NO_BUSYO, NO_SIRO, NO_KUNI, NO_BUSYO));
+    EXPECT_TRUE(command_check(CMD_PAY, 11, NO_SIRO, NO_KUNI, NO_BUSYO, picked_so_far(11)));
+    EXPECT_TRUE(command_check(CMD_CULTIVATE, NO_BUSYO, NO_SIRO, NO_KUNI, NO_BUSYO, picked_so_far(NO_BUSYO)));
     game.player_house = 0;
     game.cur_kuni = 200;
-    EXPECT_TRUE(command_check(CMD_LEVY, NO_BUSYO, NO_SIRO, NO_KUNI, NO_BUSYO));
+    EXPECT_TRUE(command_check(CMD_LEVY, NO_BUSYO, NO_SIRO, NO_KUNI, NO_BUSYO, picked_so_far(NO_BUSYO)));
     EXPECT_EQ(outcome(true), "refused 17 15");
     busyo[11].siro = 9000;  // a general off every table
     game.cur_kuni = 0;
-    EXPECT_FALSE(command_check(CMD_BUILD, 11, NO_SIRO, NO_KUNI, NO_BUSYO));
+    EXPECT_FALSE(command_check(CMD_BUILD, 11, NO_SIRO, NO_KUNI, NO_BUSYO, picked_so_far(11)));
     EXPECT_FALSE(refusal_flag);
     daimyo[0].level = 2;
-    EXPECT_TRUE(command_check(CMD_SCHEME, 11, 2, NO_KUNI, NO_BUSYO));
+    EXPECT_TRUE(command_check(CMD_SCHEME, 11, 2, NO_KUNI, NO_BUSYO, picked_so_far(11)));
     EXPECT_EQ(outcome(true), "refused 46");
 }
 
@@ -512,7 +528,7 @@ TEST(AllianceCandidates, RulersOfOpenProvincesAndHeadsAbroad) {
     alliance_candidates_build(11);
     EXPECT_EQ(alliance_cand_count[3], 1);
     EXPECT_EQ(alliance_cand[3][0], 2);
-    EXPECT_FALSE(command_check(CMD_ALLIANCE, 11, NO_SIRO, 3, NO_BUSYO));
+    EXPECT_FALSE(command_check(CMD_ALLIANCE, 11, NO_SIRO, 3, NO_BUSYO, picked_so_far(11)));
     // Negotiated, allied or small houses are not offered; an ordered negotiator gets none.
     daimyo[2].negotiated = 1;
     alliance_candidates_build(11);

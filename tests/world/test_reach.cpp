@@ -1,6 +1,6 @@
 #include "tests/world/fixture.h"
 #include "world/command_checks.h"
-#include "world/pick_state.h"
+#include "commands/pick_state.h"
 #include "world/reach.h"
 
 #include <gtest/gtest.h>
@@ -217,16 +217,13 @@ TEST_F(Targets, SevenGeneralsNeverStandOrderedAgainstOneCastle) {
         busyo[200 + i].order = 1;
         busyo[200 + i].dest = 2;
     }
-    selected_count = 1;
-    EXPECT_TRUE(target_ok(100, 2, CMD_OPERATION));  // 5 + 1
-    selected_count = 2;
-    EXPECT_FALSE(target_ok(100, 2, CMD_OPERATION));
-    EXPECT_TRUE(target_ok(100, 2, CMD_OPERATION, 1));
-    EXPECT_FALSE(has_target(100, CMD_OPERATION));
+    EXPECT_TRUE(target_ok(100, 2, CMD_OPERATION, 1));  // 5 + 1
+    EXPECT_FALSE(target_ok(100, 2, CMD_OPERATION, 2));
+    EXPECT_FALSE(has_target(100, CMD_OPERATION, 2));
     EXPECT_TRUE(has_target(100, CMD_OPERATION, 1));
     EXPECT_EQ(castle_ordered_against(2), 5);
     busyo[204].order = 0;  // an order without its mark does not count
-    EXPECT_TRUE(target_ok(100, 2, CMD_OPERATION));
+    EXPECT_TRUE(target_ok(100, 2, CMD_OPERATION, 2));
 }
 
 TEST_F(Targets, HasTargetLooksAtTheJoinedCastles) {

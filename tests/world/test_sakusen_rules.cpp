@@ -1,7 +1,7 @@
 #include "runtime/random.h"
 #include "tests/world/fixture.h"
 #include "world/command_checks.h"
-#include "world/pick_state.h"
+#include "commands/pick_state.h"
 #include "world/reach.h"
 #include "world/sakusen_rules.h"
 
@@ -40,8 +40,8 @@ TEST(TargetProvince, ALevelOneHouseStrikesOnlyIntoItsHomeProvinceWhereverItsGene
         EXPECT_FALSE(target_ok(13, 2, cmd, 1)) << (int)cmd;
         EXPECT_TRUE(has_target(13, cmd, 1)) << (int)cmd;
         // The picker's test and the check on a clicked castle agree.
-        EXPECT_FALSE(command_check(cmd, 13, 1, NO_KUNI, NO_BUSYO)) << (int)cmd;
-        EXPECT_TRUE(command_check(cmd, 13, 2, NO_KUNI, NO_BUSYO)) << (int)cmd;
+        EXPECT_FALSE(command_check(cmd, 13, 1, NO_KUNI, NO_BUSYO, picked_so_far(13))) << (int)cmd;
+        EXPECT_TRUE(command_check(cmd, 13, 2, NO_KUNI, NO_BUSYO, picked_so_far(13))) << (int)cmd;
     }
 }
 
@@ -54,7 +54,7 @@ TEST(Scheme, PaysOneSoldierCpAndGold) {
     EXPECT_EQ(daimyo[0].cp, 7);
     EXPECT_EQ(daimyo[0].gold, 950);
     // Worked this phase: no second scheme there.
-    EXPECT_TRUE(command_check(CMD_SCHEME, 10, 4, NO_KUNI, NO_BUSYO));
+    EXPECT_TRUE(command_check(CMD_SCHEME, 10, 4, NO_KUNI, NO_BUSYO, picked_so_far(10)));
 }
 
 TEST(Scheme, LevelOneCastleIsAlwaysTaken) {
@@ -143,11 +143,11 @@ TEST(Operation, SevenGeneralsRefused) {
     }
     operation_give(gs, 6, 4);
     selected_count = 1;
-    EXPECT_TRUE(command_check(CMD_OPERATION, 11, 4, NO_KUNI, NO_BUSYO));
+    EXPECT_TRUE(command_check(CMD_OPERATION, 11, 4, NO_KUNI, NO_BUSYO, picked_so_far(11)));
     bool has62 = false;
     for (int i = 0; i < refusal_count; ++i) has62 |= refusal_codes[i] == 62;
     EXPECT_TRUE(has62);
-    EXPECT_FALSE(command_check(CMD_OPERATION, 11, 2, NO_KUNI, NO_BUSYO)) << "another castle is open";
+    EXPECT_FALSE(command_check(CMD_OPERATION, 11, 2, NO_KUNI, NO_BUSYO, picked_so_far(11))) << "another castle is open";
 }
 
 }  // namespace test_sakusen_rules

@@ -1,8 +1,9 @@
-// The current province's general list as the pickers left it, which the checks read: the
-// general of each row, the row states, the per-province cursor and top row, and what a
-// multi-general pick has selected so far.
+// The current province's general list as the pickers left it: the general of each row, the
+// row states, the per-province cursor and top row, and what a multi-general pick has
+// selected so far (handed to the checks as picked_so_far).
 #pragma once
 #include <cstdint>
+#include "world/command_checks.h"
 #include "world/records.h"
 
 constexpr int PICK_ROWS = MEMBER_USED;
@@ -28,6 +29,8 @@ bool pick_row_marked(uint16_t general);
 uint16_t pick_chosen();
 // Forget the selection (selected_count 0, no origin, no crossing).
 void pick_selection_clear();
+// What the checks of a move or an operation weigh of the selection, asked about general.
+PickedSoFar picked_so_far(uint16_t general);
 
 // A click on a row of the multi-general pick for cmd.
 enum PickToggle : uint8_t {

@@ -2,7 +2,7 @@
 // world of three provinces.
 #include "tests/world/fixture.h"
 #include "world/command_checks.h"
-#include "world/pick_state.h"
+#include "commands/pick_state.h"
 #include "world/reach.h"
 
 #include <gtest/gtest.h>
@@ -91,7 +91,7 @@ TEST_F(Selection, AnExhaustedGeneralMayJoinAnOrderAndARefusedOneAlwaysSaysWhy) {
     // No castle of another house within reach: each general alone has no operation target
     // (exhausted, a dark row), yet he may still be selected.
     pick_mark[0] = 13;
-    command_check(CMD_OPERATION, 100, NO_SIRO, 255, NO_BUSYO);
+    command_check(CMD_OPERATION, 100, NO_SIRO, 255, NO_BUSYO, picked_so_far(100));
     ASSERT_TRUE(refusal_flag);
     EXPECT_EQ(pick_toggle(0, CMD_OPERATION), TOGGLE_SELECTED);
     EXPECT_EQ(pick_mark[0], MARK_SELECTED_DARK);

@@ -1,6 +1,7 @@
-#include "world/pick_state.h"
+#include "commands/pick_state.h"
 
 #include "world/command_checks.h"
+#include "world/command_costs.h"
 #include "world/queries.h"
 #include "world/reach.h"
 
@@ -46,6 +47,18 @@ void pick_selection_clear() {
     cross_from = NO_SIRO;
 }
 
+PickedSoFar picked_so_far(uint16_t general) {
+    PickedSoFar p;
+    p.selected = selected_count;
+    p.marked = pick_row_marked(general);
+    p.origin = pick_origin;
+    for (int i = 0; i < pick_count && i < PICK_ROWS; ++i) {
+        uint8_t m = pick_mark[i];
+        if (m == MARK_CHOSEN || selected_mark(m)) p.cost += operation_cost(pick_general[i]);
+    }
+    return p;
+}
+
 PickToggle pick_toggle(int row, uint8_t cmd) {
     if (row < 0 || row >= pick_count || row >= PICK_ROWS) return TOGGLE_IGNORED;
     uint8_t m = pick_mark[row];
@@ -59,7 +72,7 @@ PickToggle pick_toggle(int row, uint8_t cmd) {
     if (g >= BUSYO_COUNT) return TOGGLE_IGNORED;
     // A refused general always says why, wherever he stands; one who is only exhausted (a
     // dark row: nothing more for him alone) may still join an order.
-    if (command_check(cmd, g, NO_SIRO, 255, NO_BUSYO)) return TOGGLE_REFUSED;
+    if (command_check(cmd, g, NO_SIRO, 255, NO_BUSYO, picked_so_far(g))) return TOGGLE_REFUSED;
     if (selected_count > 0 && busyo[g].siro != pick_origin) return TOGGLE_IGNORED;
     g_saved_mark[row] = m;
     pick_mark[row] = (m & 8) ? MARK_SELECTED_DARK : MARK_SELECTED;
