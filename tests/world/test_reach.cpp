@@ -1,6 +1,5 @@
 #include "tests/world/fixture.h"
 #include "world/command_checks.h"
-#include "commands/pick_state.h"
 #include "world/reach.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +36,6 @@ struct Reach : ::testing::Test {
     void SetUp() override {
         fixture_clear();
         g_next_general = 500;
-        pick_selection_clear();
         fixture_kuni(0, "A", 0, 2);
         fixture_kuni(1, "B", 3, 4);
         fixture_kuni(2, "C", 5, 6);
@@ -127,7 +125,6 @@ TEST_F(Reach, MovePossibleSkipsProvincesCutOffByWeather) {
 TEST(ReachRing, MovePossibleEndsOnARingOfFullProvinces) {
     fixture_clear();
     g_next_general = 500;
-    pick_selection_clear();
     for (int k = 0; k < 4; ++k) {
         fixture_kuni(k, "P", 10 + k, 10 + k);
         fixture_castle(10 + k, k, 2, 0);
@@ -149,7 +146,6 @@ TEST(ReachRing, MovePossibleEndsOnARingOfFullProvinces) {
 TEST(ReachChain, MovePossibleFollowsADeepChainOfProvinces) {
     fixture_clear();
     g_next_general = 500;
-    pick_selection_clear();
     const int n = 60;
     for (int i = 0; i < n; ++i) {
         uint16_t c = (uint16_t)(200 - i);
@@ -173,7 +169,6 @@ TEST(ReachChain, MovePossibleFollowsADeepChainOfProvinces) {
 struct Targets : ::testing::Test {
     void SetUp() override {
         fixture_clear();
-        pick_selection_clear();
         fixture_kuni(0, "A", 0, 2);
         fixture_kuni(1, "B", 3, 4);
         fixture_kuni(2, "C", 5, 6);
