@@ -438,9 +438,8 @@ void succession(uint8_t h) {
         busyo[n].stipend = 0;
         d.head = n;
         note_push(buf, MARK_HOUSE, h, 18);
-    } else {
-        outcome_seen(OUTCOME_HOUSE_WITHOUT_HEAD);
-        if (d.level == 0) d.level = 1;
+    } else if (d.level == 0) {
+        d.level = 1;
     }
     alliances_end(h);
 }

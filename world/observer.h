@@ -47,7 +47,6 @@ inline void world_observe(int point) {
     X(PROMOTION_SENGOKU_DAIMYO, "season")                                                       \
     X(SUCCESSION_HEIR, "season")                                                                \
     X(SUCCESSION_VASSAL_SEIZES, "season")                                                       \
-    X(HOUSE_WITHOUT_HEAD, "season")                                                             \
     X(RETIREMENT, "season")                                                                     \
     X(DEATH_BY_ILLNESS, "season")                                                               \
     X(DEATH_SUCCESSOR_TAKES_OVER, "season")                                                     \
