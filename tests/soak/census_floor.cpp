@@ -21,22 +21,36 @@ struct Exception {
 
 // Every outcome not listed here must happen in the short census.
 const Exception g_exceptions[] = {
-    {OUTCOME_ENDING_UNIFICATION,
-     {FLOOR_PLAYER, "only the player's house is checked for the last province (tests/campaign endings tests)"}},
-    {OUTCOME_ENDING_COURT_APPOINTMENT,
-     {FLOOR_PLAYER, "only the player's house can be appointed (tests/campaign endings tests)"}},
-    {OUTCOME_ENDING_DESTRUCTION,
-     {FLOOR_PLAYER, "only the fall of the player's house ends the game (tests/campaign endings tests)"}},
-    {OUTCOME_ENDING_TIME_UP, {FLOOR_LONG, "spring 1621 only: the short census stops decades before"}},
-    {OUTCOME_PLAYER_GENERAL_DEFECTS,
-     {FLOOR_PLAYER, "the computer lures only the player's generals (tests/thinking poach_player tests)"}},
-    {OUTCOME_PLAYER_GENERAL_SHAKEN,
-     {FLOOR_PLAYER, "the computer lures only the player's generals (tests/thinking poach_player tests)"}},
-    {OUTCOME_NEWCOMER_ASKS_PLAYER,
-     {FLOOR_PLAYER, "only the player is asked whether a newcomer may join (tests/campaign season tests)"}},
-    {OUTCOME_SHOGUN_PARTY_ACCEPTED, {FLOOR_LONG, "spring 1566 only, and a house of 1000 koku must be there"}},
     {OUTCOME_SHOGUN_PARTY_REFUSED,
-     {FLOOR_NONE, "a computer house refuses only when prestige > 15, gold < 5000 and Kyoto not its own"}},
+     {FLOOR_LONG, "spring 1566 only, by a house of prestige above 15 with less than 5000 gold outside Kyoto"}},
+    {OUTCOME_ENDING_UNIFICATION,
+     {FLOOR_LONG, "checked for the played house once auto-play hands it back, in spring 1621"}},
+    {OUTCOME_ENDING_COURT_APPOINTMENT,
+     {FLOOR_PLAYER, "checked only while a player watches (endings tests: EndChecks)"}},
+    {OUTCOME_ENDING_DESTRUCTION,
+     {FLOOR_PLAYER, "the census plays on with the largest house when its own falls (e2e: the destroyed house)"}},
+    {OUTCOME_ENDING_TIME_UP,
+     {FLOOR_NONE, "in spring 1621 the played house has always united the land, and unification is checked "
+                  "first (endings tests: EndChecks)"}},
+    {OUTCOME_RETIREMENT, {FLOOR_LONG, "a general past 70 dies or retires: one in ten, of a death roll of 1 to 10 %"}},
+    {OUTCOME_NEWCOMER_ASKS_PLAYER,
+     {FLOOR_PLAYER, "only a watching player is asked (season rules tests: appearances)"}},
+    {OUTCOME_PLAYER_GENERAL_DEFECTS,
+     {FLOOR_PLAYER, "the computer lures only the player's generals (diplomacy tests: lured away)"}},
+    {OUTCOME_PLAYER_GENERAL_SHAKEN,
+     {FLOOR_PLAYER, "the computer lures only the player's generals (diplomacy tests: lured away)"}},
+    {OUTCOME_AI_GATHERING_HOME_GUARD_JOINS,
+     {FLOOR_LONG, "a gathering too weak without the castle's own garrison and with no third house beside it"}},
+    {OUTCOME_AI_OPERATION_WITHDRAWN,
+     {FLOOR_NONE, "the plan launches only what the same budget pays, and the payment rounds each general "
+                  "down: a computer house always pays (sakusen tests: paid whole or withdrawn)"}},
+    {OUTCOME_INDEPENDENT_NORMAL_OPERATION,
+     {FLOOR_LONG, "only provinces the houses hold 1 to 49 % of act alone, and the flag that makes a province "
+                  "joint never clears: in 1551 nearly every province is joint from the first phase"}},
+    {OUTCOME_BATTLE_BY_INDEPENDENTS, {FLOOR_LONG, "the battle of an independents' normal operation (above)"}},
+    {OUTCOME_FIELD_ATTACKER_TOO_WEAK,
+     {FLOOR_NONE, "no plan sends fewer than three soldiers; only a force cut down after it was sent "
+                  "(field battle tests: fewer than three soldiers)"}},
 };
 
 }  // namespace
