@@ -353,7 +353,10 @@ int computer_lane_command(int side, int lane, bool second) {
     unsigned ea = dist == 1 ? nonmusk * A : 0;
     auto musket_estimate = [&]() {
         unsigned em = fire_of(u) * reach * A;
-        if (battle.weather == WEATHER_RAIN && em > 0) em = 0, outcome_seen(OUTCOME_FIELD_RAIN_SILENCES_MUSKETS);
+        if (battle.weather == WEATHER_RAIN && em > 0) {
+            em = 0;
+            outcome_seen(OUTCOME_FIELD_RAIN_SILENCES_MUSKETS);
+        }
         if (battle.weather == WEATHER_FOG) em /= 2;
         if (side_of(side).role == ROLE_ATTACKER && battle.round > 15) em = 0;
         return em;
@@ -485,10 +488,15 @@ void deploy_computer(int side) {
     bool defender = me.role == ROLE_DEFENDER;
     int x = rand_below(5);
     int a = defender ? hold_or_retreat(side, x, false) : x;
-    if (a == 5) me.status = STATUS_CASTLE, outcome_seen(OUTCOME_FIELD_DEFENDER_HOLDS_CASTLE);
-    if (a == 6) me.status = STATUS_RETREAT, outcome_seen(OUTCOME_FIELD_DEFENDER_RETREATS);
-    if (!defender && me.total_soldiers < 3) me.status = STATUS_RETREAT, outcome_seen(OUTCOME_FIELD_ATTACKER_TOO_WEAK);
-    if (me.status != STATUS_FIGHTING) return;
+    if (a == 5) me.status = STATUS_CASTLE;
+    if (a == 6) me.status = STATUS_RETREAT;
+    if (!defender && me.total_soldiers < 3) me.status = STATUS_RETREAT;
+    if (me.status != STATUS_FIGHTING) {
+        outcome_seen(!defender ? OUTCOME_FIELD_ATTACKER_TOO_WEAK
+                     : a == 5  ? OUTCOME_FIELD_DEFENDER_HOLDS_CASTLE
+                               : OUTCOME_FIELD_DEFENDER_RETREATS);
+        return;
+    }
     unit_split();
     int order[BATTLE_UNITS] = {0, 1, 2, 3, 4, 5};
     auto strength = [&](int i) { return unit_exists(me.units[i]) ? (int)unit_strength(me.units[i]) : -1; };

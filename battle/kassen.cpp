@@ -121,7 +121,10 @@ uint16_t independent_attack(uint8_t s) {
     }
     if (!joint) {
         if (siro[tgt].owner != INDEPENDENT || !slot_in_garrison(tgt, s)) {
-            if (march(src, tgt, MemberRef{INDEPENDENT, s})) return outcome_seen(OUTCOME_BATTLE_BY_INDEPENDENTS), tgt;
+            if (march(src, tgt, MemberRef{INDEPENDENT, s})) {
+                outcome_seen(OUTCOME_BATTLE_BY_INDEPENDENTS);
+                return tgt;
+            }
         }
         clear_order(g);
         return NO_SIRO;
@@ -134,7 +137,10 @@ uint16_t independent_attack(uint8_t s) {
         MemberRef m = siro[src].garrison[0];
         if (m.slot == NO_SLOT || !march(src, tgt, m)) break;
     }
-    if (siro[tgt].attackers[0].slot != NO_SLOT) return outcome_seen(OUTCOME_BATTLE_BY_INDEPENDENTS_JOINT), tgt;
+    if (siro[tgt].attackers[0].slot != NO_SLOT) {
+        outcome_seen(OUTCOME_BATTLE_BY_INDEPENDENTS_JOINT);
+        return tgt;
+    }
     clear_order(g);
     return NO_SIRO;
 }
