@@ -46,7 +46,8 @@ const Exception g_exceptions[] = {
                   "down: a computer house always pays (sakusen tests: paid whole or withdrawn)"}},
     {OUTCOME_INDEPENDENT_NORMAL_OPERATION,
      {FLOOR_LONG, "only provinces the houses hold 1 to 49 % of act alone, and the flag that makes a province "
-                  "joint never clears: in 1551 nearly every province is joint from the first phase"}},
+                  "joint never clears: 63 of 67 provinces are joint from the first phase of 1551, the "
+                  "other four within two or three years"}},
     {OUTCOME_BATTLE_BY_INDEPENDENTS, {FLOOR_LONG, "the battle of an independents' normal operation (above)"}},
     {OUTCOME_FIELD_ATTACKER_TOO_WEAK,
      {FLOOR_NONE, "no plan sends fewer than three soldiers; only a force cut down after it was sent "
