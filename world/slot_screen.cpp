@@ -1,8 +1,10 @@
 #include "world/slot_screen.h"
 
 #include "commands/list_view.h"
+#include "platform/dialog.h"
 #include "platform/sprites.h"
 #include "platform/widgets.h"
+#include "runtime/files.h"
 #include "runtime/sjis.h"
 #include "runtime/step.h"
 #include "world/messages.h"
@@ -54,6 +56,25 @@ void build_rows(int mode) {
     std::snprintf(g_rows[6].text, sizeof g_rows[6].text, "%s",
                   sj("  *   1551   春    更新      ＥＡＳＹ  ＭＯＤＥ    －－－－ -----------"));
     g_rows[5].colour = g_rows[6].colour = 7;
+}
+
+// A save that did not complete is told, with the reason a player can act on; the list then
+// shows what the slot really holds.
+void save_failed_box(int slot, int failure) {
+    const char* why;
+    switch (failure) {
+    case FILE_FAIL_FULL: why = "ディスクの空きが足りません。"; break;
+    case FILE_FAIL_DENIED: why = "保存先のフォルダに書き込めません。"; break;
+    case FILE_FAIL_BUSY: why = "このスロットは他のプログラムが使用中です。"; break;
+    case FILE_FAIL_NO_FOLDER: why = "保存先のフォルダがありません（XDG_DATA_HOME、HOME）。"; break;
+    default: why = "ファイルを書き込めませんでした。"; break;
+    }
+    char first[96], text[256];
+    std::snprintf(first, sizeof first, "%s", sj("スロット%uに保存できませんでした。"));
+    char line[96];
+    std::snprintf(line, sizeof line, first, (unsigned)slot);
+    std::snprintf(text, sizeof text, "%s\n%s", line, sj(why));
+    dialog_open(sj("保存エラー"), text, DIALOG_OK_ONLY);
 }
 
 void draw(int mode) {
@@ -123,7 +144,13 @@ int slot_screen(int mode) {
         if (chosen < SLOT_COUNT) slot_last_chosen = chosen + 1;
         bool loaded = true;
         if (mode == SLOT_SAVE) {
-            world_save(slot_dir(chosen + 1));
+            if (!world_save(slot_dir(chosen + 1))) {
+                save_failed_box(chosen + 1, world_save_failure());
+                build_rows(mode);
+                list_view_draw(g_view);
+                step_goto(1);
+                return SLOT_RUNNING;
+            }
         } else if (chosen >= SLOT_COUNT) {
             loaded = world_new_game(chosen == SLOT_COUNT + 1);
         } else {

@@ -4,6 +4,7 @@
 #include "tests/world/fixture.h"
 #include "world/bookkeeping.h"
 #include "world/dev_report.h"
+#include "world/integrity.h"
 #include "world/queries.h"
 #include "world/sanitize.h"
 #include "world/save.h"
@@ -189,9 +190,17 @@ void stage_by_hand(uint8_t commit, const char* short_file = nullptr) {
         bool cut = short_file && std::strcmp(short_file, name) == 0;
         put_file(std::string("log3.dat/.new/") + name, data, cut ? size / 2 : size);
     };
-    for (const TableImage& t : table_images) stage(t.file, t.data, t.size);
+    uint8_t sum[INTEGRITY_SIZE];
+    int i = 0;
+    for (const TableImage& t : table_images) {
+        stage(t.file, t.data, t.size);
+        integrity_put(sum, i++, t.data, t.size);
+    }
     stage("turn.bin", &history, sizeof history);
+    integrity_put(sum, i++, &history, sizeof history);
     stage("system.bin", img, sizeof img);
+    integrity_put(sum, i, img, sizeof img);
+    stage(integrity_file, sum, sizeof sum);
     put_file("log3.dat/.new/commit", &commit, 1);
 }
 
@@ -632,10 +641,15 @@ TEST_F(SaveTest, DamagedTablesAreRefusedAndLeftAsTheyWere) {
     };
     const char* files[] = {"kuni21.bin", "siro21.bin", "daimyo21.bin", "busyo21.bin",
                            "doku21.bin", "turn.bin", "system.bin"};
+    // With the integrity record every damaged file is refused by name; an older save
+    // without one is refused for its size or for the world it gives.
+    for (bool record : {true, false})
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.file) + " damage " + std::to_string(c.damage));
+        SCOPED_TRACE(std::string(c.file) + " damage " + std::to_string(c.damage) + (record ? " with" : " without") +
+                     " record");
         busy_world();
         ASSERT_TRUE(world_save(slot_dir(4)));
+        if (!record) std::remove((g_dir + "/log4.dat/sum.bin").c_str());
         std::string rel = std::string("log4.dat/") + c.file;
         std::string good = slurp_file(rel);
         std::string bad = good;
@@ -661,7 +675,7 @@ TEST_F(SaveTest, DamagedTablesAreRefusedAndLeftAsTheyWere) {
         EXPECT_EQ(game.year, 0);
         std::string why = world_load_error();
         EXPECT_EQ(why.find("log4.dat"), 0u) << why;
-        if (c.names_file) EXPECT_NE(why.find(c.file), std::string::npos) << why;
+        if (c.names_file || record) EXPECT_NE(why.find(c.file), std::string::npos) << why;
         else EXPECT_NE(why.find("problems"), std::string::npos) << why;
         EXPECT_EQ(std::string(world_report_last()), why) << "the data error box says it";
         for (int f = 0; f < 7; ++f)
