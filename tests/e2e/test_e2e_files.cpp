@@ -101,6 +101,46 @@ TEST_F(Files, ADamagedSlotIsRefusedEverywhereAndKeepsItsBytes) {
     }
 }
 
+// A slot refused for what it holds says why where it is chosen: its row on the title opens
+// the data error box with the reason, and the list stays. A slot whose player house does
+// not exist is not loaded as another house's game, also in an older save without the
+// integrity record; a file differing from the record is named.
+TEST_F(Files, ARefusedSlotSaysWhyOnTheTitle) {
+    save_a_game(1);
+    struct Case {
+        const char* file;
+        size_t offset;
+        bool record;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"system.bin", 23, false, "log2.dat\\system.bin: damaged (player house 200)"},
+        {"system.bin", 23, true, "log2.dat\\system.bin: damaged (does not match sum.bin)"},
+        {"busyo21.bin", 5000, true, "log2.dat\\busyo21.bin: damaged (does not match sum.bin)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        fs::remove_all(slot(2));
+        fs::copy(slot(1), slot(2), fs::copy_options::recursive);
+        if (!c.record) fs::remove(slot(2) + "/sum.bin");
+        std::string path = slot(2) + "/" + c.file;
+        std::string bytes = e2e::slurp(path);
+        bytes[c.offset] = (char)200;
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        auto before = contents(2);
+        std::string in = script("refused.txt", "10 click 300 206\n");
+        e2e::Run r = play({"--frames", "40", "--log", "--input", in});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find(std::string("データエラー スロット2は読み込めません。 ") + c.why), std::string::npos)
+            << r.out;
+        EXPECT_EQ(r.out.find("これでよろしいですか"), std::string::npos) << r.out;
+        e2e::Run load = play({"--load-slot", "2", "--frames", "30", "--log"});
+        EXPECT_EQ(load.status, 2) << load.err;
+        EXPECT_NE(load.err.find(c.why), std::string::npos) << load.err;
+        EXPECT_EQ(contents(2), before);
+    }
+}
+
 TEST_F(Files, AnEmptySlotIsNotLoaded) {
     auto before = contents(3);
     e2e::Run r = play({"--load-slot", "3", "--frames", "30", "--log"});
