@@ -179,6 +179,11 @@ void stale_temps_remove(const char* dir) {
     if (p[0]) bk::stale_temps_remove(p);
 }
 
+bool path_clear(const char* name, bool want_dir) {
+    const char* p = program_write_path(name);
+    return p[0] && bk::path_clear(p, want_dir);
+}
+
 namespace {
 int g_lock = -1;
 }

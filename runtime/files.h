@@ -53,6 +53,10 @@ long file_size_of(const char* name);
 // Removes the temporary files ("*.tmpPID") that a writer killed in the middle left in the
 // directory of the written files, when that process is gone.
 void stale_temps_remove(const char* dir);
+// Clears what stands at a written name when it is not a directory (want_dir) or a regular
+// file: junk there (a file named like a folder, an empty folder named like a file, a link)
+// would make every later write of it fail. False when it could not be cleared.
+bool path_clear(const char* name, bool want_dir);
 // An exclusive lock on a directory of the written files (a slot), held until released:
 // two runs saving the same slot must not interleave their files. False when another
 // running process holds it.

@@ -122,11 +122,21 @@ bool world_save(const char* dir) {
         g_save_failure = FILE_FAIL_OTHER;
         return false;
     }
+    // Junk in the slot's folder (left by hand or by another program) is cleared first: a
+    // file named ".new", a folder named ".lock" or "commit" would fail every later save.
+    path_clear(join(dir, ".lock"), false);
     if (!dir_lock(dir)) {
         g_save_failure = file_failure();
         return false;
     }
     stale_temps_remove(dir);
+    path_clear(staged_dir(dir), true);
+    path_clear(staged(dir, commit_mark), false);
+    each_file([dir](const TableImage& f) {
+        path_clear(staged(dir, f.file), false);
+        path_clear(join(dir, f.file), false);
+        return true;
+    });
     state_build();
     // A committed set that could not be put in place is the one whole copy of the slot's
     // last save (its own files may be half copied): it is neither overwritten nor dropped.
@@ -261,6 +271,8 @@ bool read_checked(const char* dir, bool slot, int* level, int* repaired) {
     static uint8_t system[SYSTEM_BIN_SIZE];
     if (slot) {
         long n = file_read_some(join(dir, "system.bin"), system, sizeof system);
+        if (n < 0 && file_kind_of(join(dir, "system.bin")) != FILE_ABSENT)
+            return refuse(dir, "system.bin", "damaged (not a regular file)");
         if (n < 0) return refuse(dir, nullptr, "empty slot (no system.bin)");
         if (system_image_is_empty(system, n)) return refuse(dir, nullptr, "empty slot");
         if (!whole_size(dir, "system.bin", SYSTEM_BIN_SIZE) || !whole_size(dir, "turn.bin", sizeof history))

@@ -242,6 +242,15 @@ bool file_write(const char* path, const void* buf, size_t size) {
     return true;
 }
 
+bool path_clear(const char* path, bool want_dir) {
+    struct stat st;
+    if (::lstat(path, &st) != 0) return true;
+    if (want_dir ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode)) return true;
+    if (fault(FAULT_REMOVE)) return failed();
+    if ((S_ISDIR(st.st_mode) ? ::rmdir(path) : ::unlink(path)) != 0) return failed();
+    return true;
+}
+
 bool file_remove(const char* path) { return !fault(FAULT_REMOVE) && std::remove(path) == 0; }
 
 namespace {

@@ -51,6 +51,11 @@ enum FaultKind : unsigned {
 void file_fault_set(long at, int err, bool sticky, unsigned kinds);
 // Operations counted since file_fault_set.
 long file_fault_ops();
+// Removes what stands at path when it is not what the caller keeps there (a directory with
+// want_dir, else a regular file): a file or link in place of a folder, an empty folder or a
+// link, FIFO or device in place of a file. Links are removed, never followed; a folder with
+// something in it is left. True when nothing of the wrong kind is left.
+bool path_clear(const char* path, bool want_dir);
 // mkdir -p
 bool dir_make(const char* path);
 bool dir_writable(const char* path);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -139,6 +140,34 @@ TEST_F(Files, ARefusedSlotSaysWhyOnTheTitle) {
         EXPECT_NE(load.err.find(c.why), std::string::npos) << load.err;
         EXPECT_EQ(contents(2), before);
     }
+}
+
+// FIFOs where the game reads its settings, the developer switch, a slot and a save's commit
+// mark, and the user profile linked to an endless device: the game starts, shows its title
+// and ends as asked, instead of waiting on them for ever. A FIFO as the input script or in a
+// world folder given to the checker is refused at once.
+TEST_F(Files, FifosAndDevicesDoNotHangTheGame) {
+    fs::create_directories(slot(1) + "/.new");
+    for (const std::string& f : {dir + "/vlt.ini", dir + "/debug.bin", slot(1) + "/system.bin", slot(1) + "/.new/commit"}) {
+        fs::remove(f);
+        ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0) << f;
+    }
+    std::string config = scratch + "/config";
+    fs::create_directories(config + "/kivra_vlt");
+    fs::create_symlink("/dev/zero", config + "/kivra_vlt/profile.ini");
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    std::string kept = old ? old : "";
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    e2e::Run r = play({"--frames", "40", "--log"}, 20000);
+    if (old) ::setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
+    else ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(r.status, 0) << r.err;
+
+    std::string fifo = scratch + "/script.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    e2e::Run scripted = play({"--frames", "40", "--input", fifo}, 20000);
+    EXPECT_EQ(scripted.status, 2) << scripted.err;
+    EXPECT_NE(scripted.err.find("not a file"), std::string::npos) << scripted.err;
 }
 
 TEST_F(Files, AnEmptySlotIsNotLoaded) {

@@ -246,6 +246,60 @@ TEST_F(SaveTest, AnInterruptedSaveIsAllOrNothing) {
     }
 }
 
+// Junk in a slot's folder, left by hand or another program, does not fail every later save
+// of it: it is cleared and the save goes through. Folders with something in them are left.
+TEST_F(SaveTest, JunkInTheSlotFolderIsClearedBySaving) {
+    struct Case {
+        const char* name;
+        char kind;  // 'f' a file, 'd' an empty folder, 'p' a FIFO, 'l' a link to a folder elsewhere
+    };
+    const Case cases[] = {{".new", 'f'}, {".new", 'l'}, {".lock", 'd'}, {".new/commit", 'd'},
+                          {".new/busyo21.bin", 'd'}, {"system.bin", 'p'}, {"kuni21.bin", 'd'}};
+    std::string elsewhere = g_dir + "/elsewhere";
+    ::mkdir(elsewhere.c_str(), 0755);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.kind);
+        std::string cmd = "rm -rf '" + g_dir + "/log2.dat'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        ::mkdir((g_dir + "/log2.dat").c_str(), 0755);
+        if (std::strchr(c.name, '/')) ::mkdir((g_dir + "/log2.dat/.new").c_str(), 0755);
+        std::string path = g_dir + "/log2.dat/" + c.name;
+        if (c.kind == 'f') put_file(std::string("log2.dat/") + c.name, "x", 1);
+        if (c.kind == 'd') ::mkdir(path.c_str(), 0755);
+        if (c.kind == 'p') ::mkfifo(path.c_str(), 0644);
+        if (c.kind == 'l') ASSERT_EQ(::symlink(elsewhere.c_str(), path.c_str()), 0);
+        busy_world();
+        game.year = 1571;
+        EXPECT_TRUE(world_save(slot_dir(2))) << world_save_failure();
+        scramble_state();
+        game.phase_fresh = 0;
+        EXPECT_TRUE(world_load(slot_dir(2))) << world_load_error();
+        EXPECT_EQ(game.year, 1571);
+    }
+    // Nothing was written through the link.
+    std::string cmd = "test -z \"$(ls -A '" + elsewhere + "')\"";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+}
+
+// A FIFO or device in place of a slot file is damage, not a missing file or an empty slot,
+// and is refused at once rather than waited on.
+TEST_F(SaveTest, AFifoInASlotIsRefusedAsDamaged) {
+    busy_world();
+    ASSERT_TRUE(world_save(slot_dir(2)));
+    for (const char* f : {"turn.bin", "system.bin", "sum.bin"}) {
+        SCOPED_TRACE(f);
+        ASSERT_TRUE(world_save(slot_dir(2)));
+        std::string path = g_dir + "/log2.dat/" + f;
+        std::remove(path.c_str());
+        ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+        game.phase_fresh = 0;
+        EXPECT_FALSE(world_load(slot_dir(2)));
+        EXPECT_NE(std::string(world_load_error()).find(std::string(f) + ": damaged (not a regular file)"),
+                  std::string::npos)
+            << world_load_error();
+    }
+}
+
 TEST_F(SaveTest, FrameStyleFollowsLevelAndCourtVictory) {
     struct Case {
         uint8_t level, court, style;
