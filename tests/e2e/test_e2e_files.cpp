@@ -170,6 +170,50 @@ TEST_F(Files, FifosAndDevicesDoNotHangTheGame) {
     EXPECT_NE(scripted.err.find("not a file"), std::string::npos) << scripted.err;
 }
 
+// Damaged map data the game cannot do without is refused as a missing sheet is: the run
+// ends with status 3 and the data error names the file, instead of maps without castles to
+// pick, castles at the corner, or provinces that are not there.
+TEST_F(Files, DamagedMapDataIsRefusedByName) {
+    struct Case {
+        const char* file;
+        const char* what;
+        size_t offset;  // the byte changed (with a size change: the new size)
+        int value;      // -1: cut to offset, -2: one byte added
+    };
+    const Case cases[] = {
+        {"zen.bin", "a pixel of no province", 5000, 100},
+        {"zen.bin", "one byte long", 0, -2},
+        {"s__pos21.bin", "castle 999 in province 21", 21 * 864, 0x03},  // low byte 0xE7, high 0x03
+        {"s__pos21.bin", "a castle box off the map", 5 * 864 + 2, 0xFF},
+        {"s__pos21.bin", "cut short", 864 * 30, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ": " + c.what);
+        std::string path = dir + "/" + c.file;
+        std::string bytes = e2e::slurp(path);
+        ASSERT_FALSE(bytes.empty());
+        std::string good = bytes;
+        if (c.value == -1) bytes.resize(c.offset);
+        else if (c.value == -2) bytes.push_back('\0');
+        else if (std::string(c.file) == "s__pos21.bin" && c.value == 0x03) {
+            bytes[c.offset] = (char)0xE7;
+            bytes[c.offset + 1] = (char)0x03;
+        } else {
+            bytes[c.offset] = (char)c.value;
+            if (std::string(c.file) == "s__pos21.bin") bytes[c.offset + 1] = (char)c.value;
+        }
+        fs::remove(path);
+        std::ofstream(path, std::ios::binary) << bytes;
+        e2e::Run r = play({"--frames", "20"}, 30000);
+        EXPECT_EQ(r.status, 3) << r.err;
+        EXPECT_NE(r.err.find("file damaged! [" + path + "]"), std::string::npos) << r.err;
+        fs::remove(path);
+        std::ofstream(path, std::ios::binary) << good;
+    }
+    e2e::Run r = play({"--frames", "20"}, 30000);
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
 TEST_F(Files, AnEmptySlotIsNotLoaded) {
     auto before = contents(3);
     e2e::Run r = play({"--load-slot", "3", "--frames", "30", "--log"});

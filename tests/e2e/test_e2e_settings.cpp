@@ -215,7 +215,9 @@ TEST_F(Settings, AFailedSaveSaysWhyAndTheNextSaveGoesThrough) {
         EXPECT_EQ(e2e::slurp(slot + "/system.bin"), shipped);
 
         // The cause gone, the same save completes and loads.
-        if (mounted) ASSERT_EQ(std::system(("mount -o remount,size=4m '" + slot + "'").c_str()), 0);
+        if (mounted) {
+            ASSERT_EQ(std::system(("mount -o remount,size=4m '" + slot + "'").c_str()), 0);
+        }
         bk::dir_unlock(lock);
         e2e::Run again = play(s.str(), 90, {}, true, std::string(c.name) + "2");
         ASSERT_EQ(again.status, 0) << again.err;
