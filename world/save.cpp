@@ -350,16 +350,20 @@ const char* slot_source_or_refuse(const char* dir) {
 
 }  // namespace
 
-bool world_loadable(const char* dir) {
+bool world_dir_check(const char* dir, bool slot) {
     g_load_error[0] = 0;
     if (!dir) return false;
-    const char* from = slot_source_or_refuse(dir);
-    if (!from) return false;
     live_keep();
     int level, repaired;
-    bool ok = read_checked(from, true, &level, &repaired);
+    bool ok = read_checked(dir, slot, &level, &repaired);
     live_put_back();
     return ok;
+}
+
+bool world_loadable(const char* dir) {
+    g_load_error[0] = 0;
+    const char* from = dir ? slot_source_or_refuse(dir) : nullptr;
+    return from && world_dir_check(from, true);
 }
 
 bool world_ready() { return g_ready; }

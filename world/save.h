@@ -42,6 +42,10 @@ const char* world_slot_source(const char* dir);
 // integrity record (sum.bin) or whose player house does not exist, an impossible state in
 // a slot with the record, a world breaking its invariants after the repair. Nothing is ever written into the directory read.
 bool world_load(const char* dir);
+// Whether the directory's files pass the load's rules, as a slot or as the scenario; reads
+// only (an interrupted save is not finished), the live world is left as it was, the reason
+// in world_load_error. The scenario checker uses it.
+bool world_dir_check(const char* dir, bool slot);
 // Whether world_load would take the directory as a slot; the live world is left as it was.
 bool world_loadable(const char* dir);
 // "DIR\\FILE: reason" of the last refused load.
