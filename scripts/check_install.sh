@@ -62,6 +62,7 @@ env -u HOME XDG_DATA_HOME="$scratch/not_a_folder" "$usr/bin/kivra_vlt" --headles
     --new-game 12 --autoplay-until 1552 --save-slot 2 >"$scratch/run2.log" 2>&1 || status=$?
 [ "$status" -ne 0 ] || fail "a save without a data folder was reported done: $(tail -5 "$scratch/run2.log")"
 grep -q "no folder to save in" "$scratch/run2.log" || fail "no word of the missing data folder: $(tail -5 "$scratch/run2.log")"
+grep -q "there is no folder to save in" "$scratch/run2.log" || fail "the failed save gave no reason: $(tail -5 "$scratch/run2.log")"
 manifest > "$scratch/after"
 cmp -s "$scratch/before" "$scratch/after" ||
     fail "the game wrote into the installed tree: $(diff "$scratch/before" "$scratch/after" | head -5)"
