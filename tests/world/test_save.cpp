@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 
 namespace {
@@ -267,7 +268,9 @@ TEST_F(SaveTest, JunkInTheSlotFolderIsClearedBySaving) {
         if (c.kind == 'f') put_file(std::string("log2.dat/") + c.name, "x", 1);
         if (c.kind == 'd') ::mkdir(path.c_str(), 0755);
         if (c.kind == 'p') ::mkfifo(path.c_str(), 0644);
-        if (c.kind == 'l') ASSERT_EQ(::symlink(elsewhere.c_str(), path.c_str()), 0);
+        if (c.kind == 'l') {
+            ASSERT_EQ(::symlink(elsewhere.c_str(), path.c_str()), 0);
+        }
         busy_world();
         game.year = 1571;
         EXPECT_TRUE(world_save(slot_dir(2))) << world_save_failure();
@@ -678,6 +681,40 @@ enum Damage { CUT_SHORT, ZEROED, ONE_BYTE_LONG, REMOVED };
 
 // A table of the wrong size, or a whole table zeroed, used to load silently: the table
 // kept what was in memory and the next save failed the world check.
+// Any one byte changed anywhere in a slot that carries its integrity record is refused,
+// naming the file: none loads silently as a slightly different game (120 of 300 did before
+// the record). Without the record, a player house that does not exist is still refused
+// rather than played as house 0.
+TEST_F(SaveTest, EverySingleByteChangeToASlotWithItsRecordIsRefused) {
+    busy_world();
+    ASSERT_TRUE(world_save(slot_dir(4)));
+    const char* files[] = {"kuni21.bin", "siro21.bin", "daimyo21.bin", "busyo21.bin", "doku21.bin", "turn.bin",
+                           "system.bin"};
+    std::mt19937 rng(35);
+    for (int round = 0; round < 300; ++round) {
+        const char* f = files[rng() % 7];
+        std::string rel = std::string("log4.dat/") + f;
+        std::string good = slurp_file(rel), bad = good;
+        size_t at = rng() % good.size();
+        bad[at] = (char)(bad[at] ^ (1 + rng() % 255));
+        put_file(rel, bad.data(), bad.size());
+        EXPECT_FALSE(world_loadable(slot_dir(4))) << f << " byte " << at;
+        EXPECT_NE(std::string(world_load_error()).find(std::string(f) + ": damaged"), std::string::npos)
+            << world_load_error();
+        put_file(rel, good.data(), good.size());
+    }
+    EXPECT_TRUE(world_loadable(slot_dir(4))) << world_load_error();
+
+    // An older save (no record): the player house byte 200.
+    std::remove((g_dir + "/log4.dat/sum.bin").c_str());
+    std::string sys = slurp_file("log4.dat/system.bin");
+    sys[SYS_STATE + 2] = (char)200;
+    put_file("log4.dat/system.bin", sys.data(), sys.size());
+    game.phase_fresh = 0;
+    EXPECT_FALSE(world_load(slot_dir(4)));
+    EXPECT_STREQ(world_load_error(), "log4.dat\\system.bin: damaged (player house 200)");
+}
+
 TEST_F(SaveTest, DamagedTablesAreRefusedAndLeftAsTheyWere) {
     struct Case {
         const char* file;

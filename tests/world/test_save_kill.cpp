@@ -208,7 +208,9 @@ TEST_F(SaveFaultTest, ASaveStoppedAtAnyStepNeverLoadsAMixture) {
         bk::file_fault_set(at, ENOSPC, true, bk::FAULT_ALL);
         bool saved = world_save("log1.dat");
         bk::file_fault_set(0, 0, false, 0);
-        if (!saved) EXPECT_EQ(world_save_failure(), FILE_FAIL_FULL);
+        if (!saved) {
+            EXPECT_EQ(world_save_failure(), FILE_FAIL_FULL);
+        }
 
         // The disk still full: nothing can be put in place.
         for (bool full : {true, false}) {
@@ -227,7 +229,9 @@ TEST_F(SaveFaultTest, ASaveStoppedAtAnyStepNeverLoadsAMixture) {
             }
             int now = loaded_version();
             ASSERT_TRUE(now == held || now == next) << "a mixture of two saves was loaded";
-            if (saved) EXPECT_EQ(now, next) << "a finished save was lost";
+            if (saved) {
+                EXPECT_EQ(now, next) << "a finished save was lost";
+            }
             if (full && now != held) ++staged_loads;
             // The slot list shows the same save as a load gives.
             char row[128];
