@@ -495,11 +495,32 @@ bool picture_at(const char* dir_format, const char* name, int x, int y, int w, i
 }
 }  // namespace
 
+namespace {
+
+// The path as the game knows it ("BMP/logo.BMP"): an installed game's full path runs out
+// of the box.
+const char* shown_path(const char* path) {
+    size_t dl = std::strlen(program_dir_get());
+    return std::strncmp(path, program_dir_get(), dl) == 0 && path[dl] == '/' ? path + dl + 1 : path;
+}
+
+// A picture that is there but does not load leaves a black area: the player is told which
+// file, once (a screen may draw it again every time it opens). A missing one stays silent.
+void picture_damaged(const char* path) {
+    static char reported[1024];
+    if (bk::file_kind(path) == bk::FILE_KIND_NONE || std::strcmp(reported, path) == 0) return;
+    std::snprintf(reported, sizeof reported, "%s", path);
+    report_missing("file damaged: %s  ", shown_path(path));
+}
+
+}  // namespace
+
 void picture_load(const char* name, int cell_pos) {
     unsigned pos = (unsigned)cell_pos;
     char path[1024];
     picture_failed = !picture_at("BMP\\%s.BMP", name, (int)(pos % 80) * 8, (int)(pos / 80), 1 << 16, 1 << 16,
                                  path, sizeof path);
+    if (picture_failed) picture_damaged(path);
 }
 
 void picture_load_b(const char* name, int cell_pos) {
@@ -507,6 +528,7 @@ void picture_load_b(const char* name, int cell_pos) {
     char path[1024];
     picture_failed = !picture_at("BMP\\%s.BMP", name, (int)(pos % 80) * 8, (int)(pos / 80), 170, 74, path,
                                  sizeof path);
+    if (picture_failed) picture_damaged(path);
 }
 
 bool map_picture_load(const char* name, int x, int y, int mode) {
@@ -515,11 +537,9 @@ bool map_picture_load(const char* name, int x, int y, int mode) {
                                  sizeof path);
     // The box names the file as the game knows it ("map/尾張_A.BMP"): the full path of an
     // installed game runs out of the box.
-    if (picture_failed) {
-        size_t dl = std::strlen(program_dir_get());
-        const char* shown = std::strncmp(path, program_dir_get(), dl) == 0 && path[dl] == '/' ? path + dl + 1 : path;
-        report_missing(bk::file_exists(path) ? "file damaged: %s  " : "file not find: %s  ", shown);
-    }
+    if (picture_failed)
+        report_missing(bk::file_kind(path) != bk::FILE_KIND_NONE ? "file damaged: %s  " : "file not find: %s  ",
+                       shown_path(path));
     return picture_failed;
 }
 
