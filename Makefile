@@ -19,14 +19,14 @@ endif
 PREFIX     ?= /usr/local
 DESTDIR    ?=
 
-.PHONY: all deps configure build run test test-normal test-asan bench install package clean soak monkey fuzz
+.PHONY: all deps configure build run test test-normal test-asan bench install package clean soak monkey fuzz census
 
 all: build
 
 # The system packages, checked (and installed when missing) once per make command, before any
 # configure: the game's set for the game's targets, the test set as well when a goal runs tests
 # or the bench, the fuzzing compiler for `make fuzz` (scripts/deps.sh has the lists).
-TEST_GOALS := test test-normal test-asan bench soak monkey fuzz
+TEST_GOALS := test test-normal test-asan bench soak monkey fuzz census
 DEPS_SETS  := game $(if $(filter $(TEST_GOALS),$(MAKECMDGOALS)),test) \
               $(if $(filter fuzz,$(MAKECMDGOALS)),fuzz)
 deps:
@@ -80,6 +80,16 @@ soak: build
 	$(ASAN_CONFIGURE)
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target kivra_soak
 	ASAN_OPTIONS=detect_leaks=0 $(ASAN_BUILD)/tests/soak/kivra_soak --campaigns $(SOAK_CAMPAIGNS) --years $(SOAK_YEARS)
+
+# Every mechanic counted over whole seeded campaigns in the normal build: the counts per
+# campaign and in total, a Markdown summary and a plot of how the world evolves in
+# CENSUS_OUT; CENSUS_CAMPAIGNS and CENSUS_YEARS size the run (20 campaigns to 1621).
+CENSUS_CAMPAIGNS ?= 20
+CENSUS_YEARS     ?= 70
+CENSUS_OUT       ?= $(BUILD)/census
+census: build
+	cmake --build $(BUILD) -j $(JOBS) --target kivra_census
+	$(BUILD)/tests/soak/kivra_census --campaigns $(CENSUS_CAMPAIGNS) --years $(CENSUS_YEARS) --out $(CENSUS_OUT) --floor long
 
 # Random clicks, right clicks, drags, wheel turns and close requests in the sanitizer build.
 MONKEY_SEEDS  ?= 10

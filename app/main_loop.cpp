@@ -22,6 +22,7 @@
 #include "runtime/random.h"
 #include "runtime/sjis.h"
 #include "runtime/step.h"
+#include "screens/map.h"
 #include "world/records.h"
 
 #include <cstdint>
@@ -334,6 +335,7 @@ int game_run(int argc, char** argv) {
     // The settings the platform needs, handed down from the game state that owns them.
     sound_switch_bind(&game.sound_on);
     std_button_fresh_bind(&game.phase_fresh);
+    sheet_positions_read = map_positions_read;
 
     // 1. The program directory.
     char dir[1024];
@@ -347,6 +349,9 @@ int game_run(int argc, char** argv) {
         std::snprintf(dir, sizeof dir, ".");
     }
     program_dir_set(dir);
+    if (!write_dir_usable())
+        std::fprintf(stderr, "kivra_vlt: no folder to save in (XDG_DATA_HOME or HOME does not give a usable "
+                             "one); the game is played but nothing is saved\n");
     if (harness.input_path[0] && !harness_script_load(harness.input_path, err, sizeof err)) {
         std::fprintf(stderr, "kivra_vlt: %s\n", err);
         return 2;
@@ -355,7 +360,8 @@ int game_run(int argc, char** argv) {
 
     // 2. One game per directory: a second start brings the first forward and ends.
     // Headless runs are test drives and may run side by side.
-    if (!g_headless && bk::instance_acquire(write_dir_get()) == bk::INSTANCE_OTHER) return 0;
+    // Without a folder of its own to write in the game keeps no lock either.
+    if (!g_headless && write_dir_usable() && bk::instance_acquire(write_dir_get()) == bk::INSTANCE_OTHER) return 0;
 
     // 3. The opening, waited for; its absence or failure is of no concern.
     if (!harness.no_opening && (!g_headless || harness.opening)) bk::run_and_wait(program_path("vlt_op.bin"));

@@ -8,6 +8,7 @@
 #include "runtime/random.h"
 #include "runtime/sjis.h"
 #include "runtime/step.h"
+#include "world/observer.h"
 #include "world/records.h"
 
 #include <cstdio>
@@ -31,6 +32,13 @@ void house_msg(const char* format_utf8, uint8_t house) {
     std::snprintf(text, sizeof text, sj(format_utf8), army_name(house, army));
     show_msg(text, 7);
     show_pause();
+}
+
+// The census counts every field battle fought and the weather it was fought in.
+void field_fought_seen() {
+    outcome_seen(OUTCOME_FIELD_FOUGHT);
+    if (battle.weather == WEATHER_RAIN) outcome_seen(OUTCOME_FIELD_RAIN);
+    if (battle.weather == WEATHER_FOG) outcome_seen(OUTCOME_FIELD_FOG);
 }
 
 void side_turn() {
@@ -90,6 +98,7 @@ void field_rounds() {
         } else if (sub == 3) {
             battle.round = (uint8_t)(battle.round + 1);
             if (battle.round > 20) {
+                outcome_seen(OUTCOME_FIELD_TWENTY_ROUNDS);
                 att().status = STATUS_RETREAT;
                 step_end();
                 return;
@@ -122,6 +131,7 @@ void field_end() {
             defender_choice();
             if (!step_leave()) return;
         }
+        outcome_seen(def().status == STATUS_CASTLE ? OUTCOME_FIELD_ROUTED_DEFENDER_HOLDS : OUTCOME_FIELD_ROUTED_DEFENDER_RETREATS);
         step_goto(3);
     }
     if (step_get() == 3) {
@@ -159,6 +169,7 @@ void field_battle() {
                 std::snprintf(text, sizeof text, sj("%s城には武将がいません"), name);
                 show_msg(text);
                 show_pause();
+                outcome_seen(OUTCOME_FIELD_NO_GENERAL_IN_CASTLE);
                 def().status = STATUS_CASTLE;
                 step_goto(5);
                 break;
@@ -203,6 +214,7 @@ void field_battle() {
             }
             if (!show_played()) return;
             sub_set(0);
+            if (att().status == STATUS_FIGHTING && def().status == STATUS_FIGHTING) field_fought_seen();
             step_goto(att().status == STATUS_FIGHTING && def().status == STATUS_FIGHTING ? 6 : 5);
             break;
         case 5:   // no field battle

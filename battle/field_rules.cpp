@@ -7,6 +7,7 @@
 #include "runtime/random.h"
 #include "runtime/sjis.h"
 #include "world/queries.h"
+#include "world/observer.h"
 #include "world/records.h"
 
 #include <cstdio>
@@ -159,6 +160,7 @@ void command_run(int side, int lane, int command) {
     LaneSlot& l = battle.lanes[side][lane];
     if (!u) return;
     l.acted = (uint8_t)(command + 1);
+    if (command <= CMD_SWAP) outcome_seen((Outcome)(OUTCOME_FIELD_ADVANCE + command));
     int dir = side_dir(side);
     uint8_t uidx = l.unit;
     int tidx = enemy_lane_unit_index(side, lane);
@@ -244,6 +246,7 @@ void swap_apply(int side, int lane, uint8_t reserve) {
 void detachment_create(int side, uint8_t unit) {
     if (unit >= BATTLE_UNITS) return;
     side_of(side).units[unit].lane = LANE_DETACHMENT;
+    outcome_seen(OUTCOME_FIELD_DETACHMENT_SENT);
     LaneSlot& d = battle.lanes[side][LANE_DETACHMENT];
     d.unit = unit;
     d.pos = side == 0 ? 5 : 0;
@@ -270,6 +273,7 @@ void detachment_strike(int side, int enemy_lane) {
     unsigned base = (unsigned)u->soldiers * u->attack;
     unsigned r1 = rand_below(100), r2 = rand_below(100);
     StrikeLoss loss = strike_loss(base, r1, r2, t->soldiers, 1200, 8);
+    outcome_seen(OUTCOME_FIELD_DETACHMENT_STRIKES);
     show_lanes(true);
     show_sound(SOUND_KOUGEKI);
     show_wait(WAIT_STRIKE);
@@ -291,8 +295,11 @@ void detachment_strike(int side, int enemy_lane) {
 }
 
 void detachment_ai(int side) {
-    if (battle.weather == WEATHER_FOG) return;
     LaneSlot& d = battle.lanes[side][LANE_DETACHMENT];
+    if (battle.weather == WEATHER_FOG) {
+        if (d.unit != NO_UNIT || unit_exists(side_of(side).units[4])) outcome_seen(OUTCOME_FIELD_FOG_KEEPS_DETACHMENT);
+        return;
+    }
     BattleSide& me = side_of(side);
     if (d.unit != NO_UNIT) {
         int target = -1;
@@ -346,7 +353,10 @@ int computer_lane_command(int side, int lane, bool second) {
     unsigned ea = dist == 1 ? nonmusk * A : 0;
     auto musket_estimate = [&]() {
         unsigned em = fire_of(u) * reach * A;
-        if (battle.weather == WEATHER_RAIN) em = 0;
+        if (battle.weather == WEATHER_RAIN && em > 0) {
+            em = 0;
+            outcome_seen(OUTCOME_FIELD_RAIN_SILENCES_MUSKETS);
+        }
         if (battle.weather == WEATHER_FOG) em /= 2;
         if (side_of(side).role == ROLE_ATTACKER && battle.round > 15) em = 0;
         return em;
@@ -416,9 +426,11 @@ void computer_turn(int side, bool second) {
             edge(battle.lanes[side][lane].pos) && u->attack <= 20 && t->attack > 50 && battle.round < 18) {
             if (hold_or_retreat(side, 5, true) == 5) {
                 side_of(side).status = STATUS_CASTLE;
+                outcome_seen(OUTCOME_FIELD_GIVES_UP_HOLD);
                 house_msg("%8sは、篭城するようです", side_of(side).house);
             } else {
                 side_of(side).status = STATUS_RETREAT;
+                outcome_seen(OUTCOME_FIELD_GIVES_UP_RETREAT);
                 house_msg("%8sは、退却するようです", side_of(side).house);
             }
             break;
@@ -463,6 +475,7 @@ int hold_or_retreat(int side, int choice, bool no_early) {
 }
 
 void formation_set(int side, int f) {
+    if (f >= 0 && f < FORMATIONS) outcome_seen((Outcome)(OUTCOME_FIELD_FORMATION_0 + f));
     for (int k = 0; k < 3; ++k) {
         uint8_t v = f >= 0 && f < FORMATIONS ? formation_pos[f][k] : NO_UNIT;
         battle.lanes[side][k].pos = v == NO_UNIT ? NO_UNIT : side == 0 ? v : (uint8_t)(5 - v);
@@ -478,7 +491,12 @@ void deploy_computer(int side) {
     if (a == 5) me.status = STATUS_CASTLE;
     if (a == 6) me.status = STATUS_RETREAT;
     if (!defender && me.total_soldiers < 3) me.status = STATUS_RETREAT;
-    if (me.status != STATUS_FIGHTING) return;
+    if (me.status != STATUS_FIGHTING) {
+        outcome_seen(!defender ? OUTCOME_FIELD_ATTACKER_TOO_WEAK
+                     : a == 5  ? OUTCOME_FIELD_DEFENDER_HOLDS_CASTLE
+                               : OUTCOME_FIELD_DEFENDER_RETREATS);
+        return;
+    }
     unit_split();
     int order[BATTLE_UNITS] = {0, 1, 2, 3, 4, 5};
     auto strength = [&](int i) { return unit_exists(me.units[i]) ? (int)unit_strength(me.units[i]) : -1; };
@@ -616,6 +634,7 @@ int field_end_losses() {
         loser = battle.attacker_side;
     }
     BattleSide& l = side_of(loser);
+    if (l.status == STATUS_ROUTED) outcome_seen(OUTCOME_FIELD_ROUT);
     for (BattleUnit& u : l.units) {
         if (!unit_exists(u)) continue;
         lose_some(u);
@@ -627,6 +646,7 @@ int field_end_losses() {
                 if (b.rank == RANK_FAMILY) x = 16;
                 int roll = death_roll();
                 if (roll < 201 - 10 * x - (int)b.soldiers) {
+                    outcome_seen(OUTCOME_FIELD_DEATH);
                     general_msg("%sは討ち死にしました", u.busyo);
                     u.soldiers = u.muskets = 0;
                     u.fate = FATE_KILLED;
@@ -637,6 +657,7 @@ int field_end_losses() {
         if (u.muskets > u.soldiers) u.muskets = u.soldiers;
     }
     show_rows();
+    if (side_empty(battle.attacker_side) || side_empty(battle.defender_side)) outcome_seen(OUTCOME_FIELD_ANNIHILATED);
     if (side_empty(battle.attacker_side)) {
         house_msg("%sは全滅しました", att.house);
         att.status = STATUS_CASTLE;

@@ -125,7 +125,10 @@ uint16_t independent_attack(uint8_t s) {
     // is no house castle) is left on the leader: his next operation sets it afresh.
     if (!joint) {
         if (siro[tgt].owner != INDEPENDENT || !slot_in_garrison(tgt, s)) {
-            if (march(src, tgt, MemberRef{INDEPENDENT, s})) return tgt;
+            if (march(src, tgt, MemberRef{INDEPENDENT, s})) {
+                outcome_seen(OUTCOME_BATTLE_BY_INDEPENDENTS);
+                return tgt;
+            }
         }
         return NO_SIRO;
     }
@@ -134,7 +137,11 @@ uint16_t independent_attack(uint8_t s) {
         MemberRef m = siro[src].garrison[0];
         if (m.slot == NO_SLOT || !march(src, tgt, m)) break;
     }
-    return siro[tgt].attackers[0].slot != NO_SLOT ? tgt : NO_SIRO;
+    if (siro[tgt].attackers[0].slot != NO_SLOT) {
+        outcome_seen(OUTCOME_BATTLE_BY_INDEPENDENTS_JOINT);
+        return tgt;
+    }
+    return NO_SIRO;
 }
 
 namespace {
@@ -165,6 +172,7 @@ uint16_t house_next_target(uint8_t h) {
         uint16_t t = busyo[g].dest;
         if (!castle_ok(t) || siro[t].owner == h || siro[t].attackers[0].slot == NO_SLOT) continue;
         if ((auto_play || !is_player(h)) && attack_recheck(t)) continue;
+        outcome_seen(OUTCOME_BATTLE_BY_HOUSE);
         return t;
     }
     return NO_SIRO;
@@ -288,6 +296,7 @@ bool attack_recheck(uint16_t castle) {
         ++i;
     }
     if (att_sum >= def_sum * 2 / 3) return false;
+    outcome_seen(OUTCOME_ATTACK_CALLED_OFF);
     while (c.attackers[0].slot != NO_SLOT) send_home(castle, c.attackers[0]);
     return true;
 }
@@ -404,6 +413,7 @@ uint8_t g_owner_before;
 void house_leaves_if_gone(uint8_t h) {
     if (h >= HOUSE_COUNT || member_count(h) > 0 || daimyo[h].head == NO_BUSYO) return;
     daimyo[h].head = NO_BUSYO;
+    outcome_seen(OUTCOME_HOUSE_FALLS);
     alliances_end(h);
 }
 
@@ -466,6 +476,7 @@ void battle_run(uint16_t castle) {
         step_next();
     }
     if (step_get() == 7) {
+        if (siro[castle].owner != g_owner_before) outcome_seen(OUTCOME_CASTLE_TAKEN);
         house_leaves_if_gone(battle.sides[0].house);
         house_leaves_if_gone(battle.sides[1].house);
         outcome_log(castle);
@@ -514,6 +525,7 @@ void surrender_or_die(BattleUnit& u) {
     }
     uint16_t g = u.busyo;
     if (u.fate == FATE_SURRENDERED && busyo_capture(g, h, battle.castle)) {
+        outcome_seen(OUTCOME_CAPTURED);
         name_message("%sは、降伏しました", g);
         BattleUnit& joined = attacker().units[free_unit(attacker()) >= 0 ? free_unit(attacker()) : 0];
         if (joined.fate == FATE_EMPTY) {
@@ -523,6 +535,7 @@ void surrender_or_die(BattleUnit& u) {
         }
     } else {
         // A capture that could not be made (no room left) ends as a refusal to yield.
+        outcome_seen(b.rank == RANK_BAND_LEADER ? OUTCOME_BAND_DISPERSES : OUTCOME_SEPPUKU);
         name_message(b.rank == RANK_BAND_LEADER ? "%sは、鎮まりました" : "%sは、切腹した", g);
         busyo_remove(u.house, u.slot, battle.castle);
     }
@@ -540,6 +553,7 @@ void capture() {
             continue;
         }
         if (c.owner != m.house) ++castles_taken;
+        if (c.owner != m.house && defender().units[0].fate == FATE_EMPTY) outcome_seen(OUTCOME_CASTLE_TAKEN_EMPTY);
         c.owner = m.house;
         c.holder = m.house == INDEPENDENT ? m.slot : m.house;
         uint16_t g = member_general(m);
@@ -572,6 +586,7 @@ void battle_aftermath() {
     uint16_t castle = battle.castle;
     if (step_begin()) {
         Siro& c = siro[castle];
+        if ((c.level - battle.endurance) / 2 > 0) outcome_seen(OUTCOME_CASTLE_LEVEL_LOST);
         c.level = (uint8_t)(c.level - (c.level - battle.endurance) / 2);
         write_back();
         if (attacker().status != STATUS_FIGHTING && living_attackers() > 0) {
@@ -581,6 +596,7 @@ void battle_aftermath() {
             g_unit = 0;
             step_goto(2);
         } else if (defender().status == STATUS_RETREAT) {
+            outcome_seen(OUTCOME_CASTLE_ABANDONED);
             garrison_sort(castle);
             g_unit = 0;
             step_goto(6);
@@ -644,6 +660,7 @@ void battle_aftermath() {
                 if (g < BUSYO_COUNT) busyo[g].siro = d;
                 continue;
             }
+            outcome_seen(g < BUSYO_COUNT && busyo[g].rank == RANK_BAND_LEADER ? OUTCOME_BAND_DISPERSES : OUTCOME_FLIGHT_FAILS);
             name_message(g < BUSYO_COUNT && busyo[g].rank == RANK_BAND_LEADER ? "%sは鎮まりました" : "%sは逃走に失敗した", g);
             busyo_remove(m.house, m.slot, castle);
             if (battle.visibility != SHOWN_HIDDEN) return;
@@ -672,6 +689,7 @@ void flee_attempt(int unit) {
             step_end();
             return;
         }
+        outcome_seen(busyo[u.busyo].rank == RANK_VASSAL ? OUTCOME_VASSAL_FLEES : OUTCOME_FAMILY_FLEES);
         name_message("%sは城から逃げ出した", u.busyo);
         step_goto(3);
         if (battle.visibility != SHOWN_HIDDEN) return;

@@ -136,6 +136,7 @@ void siege_order_run(int order) {
         Daimyo& d = daimyo[att().house];
         d.gold = d.gold >= cost ? (uint16_t)(d.gold - cost) : 0;
     }
+    outcome_seen(order == SIEGE_ASSAULT ? OUTCOME_SIEGE_STORM : OUTCOME_SIEGE_ENCIRCLE);
     // An empty castle with a level of 0 has no defence at all: it counts as 1.
     unsigned dsafe = dfn == 0 ? 1 : dfn;
     unsigned x, k;
@@ -176,6 +177,7 @@ void siege_order_run(int order) {
                 char name[16], text[64];
                 name_of_busyo(u.busyo, name);
                 std::snprintf(text, sizeof text, sj("%12s討ち死に！！"), name);
+                outcome_seen(OUTCOME_SIEGE_DEATH);
                 u.fate = FATE_KILLED;
                 show_msg(text);
                 show_pause();
@@ -219,6 +221,7 @@ void surrender_check() {
     uint16_t g;
     if (!surrender_in_view(&atk2, &def2, &g)) return;
     bool player_defends = def().house == game.player_house;
+    outcome_seen(OUTCOME_SIEGE_SURRENDER_OFFERED);
     char text[64];
     if (!player_defends) {
         say(sj("敵は、降伏するかもしれません"));
@@ -235,11 +238,13 @@ void surrender_check() {
     if (def2 == 0 || r < (int)(atk2 * 10 / def2) - 30) return;
     if (g == NO_BUSYO) {
         say(player_defends ? sj("開城しました") : sj("敵は、開城しました"));
+        outcome_seen(OUTCOME_SIEGE_GATES_OPENED);
         def().status = STATUS_CASTLE;
         return;
     }
     if (free_member_slot(att().house) != NO_SLOT && !unit_exists(att().units[5]) &&
         att().units[5].fate == FATE_EMPTY && (unsigned)rand_below(20) >= busyo[g].loyalty) {
+        outcome_seen(OUTCOME_SIEGE_GENERAL_SURRENDERS);
         for (BattleUnit& u : def().units)
             if (u.busyo == g) u.fate = FATE_SURRENDERED;
         def().status = STATUS_CASTLE;
@@ -254,6 +259,7 @@ void siege_round() {
         if (!player_besieges()) {
             g_order = siege_computer_order();
             if (g_order == SIEGE_GIVE_UP) {
+                outcome_seen(OUTCOME_SIEGE_WITHDRAW);
                 att().status = STATUS_CASTLE;
             } else {
                 siege_order_run(g_order);
@@ -303,6 +309,7 @@ void siege_round() {
             fill_cells(25, 82, 56, 87, 0);
             bar_clear();
             if (g_order == 4) {
+                outcome_seen(OUTCOME_SIEGE_WITHDRAW);
                 att().status = STATUS_CASTLE;
             } else {
                 siege_order_run(g_order - 2);
@@ -334,6 +341,7 @@ void siege_battle() {
             for (BattleUnit& u : def().units) u.busyo = NO_BUSYO;
         siege_prepare();
         world_observe(OBSERVED_SIEGE);
+        outcome_seen(OUTCOME_SIEGE);
         if (battle.visibility == SHOWN_COMMANDED) {
             show_siege_title();
             show_msg(sj("クリックして下さい"));
@@ -373,8 +381,10 @@ void siege_battle() {
                         u.muskets = 0;
                     }
                 show_rows();
+                outcome_seen(OUTCOME_SIEGE_CASTLE_FALLS);
                 say(sj("落城しました"));
             } else if (att().status != STATUS_FIGHTING) {
+                outcome_seen(OUTCOME_SIEGE_HELD);
                 say(player_attacks() ? sj("城は落ちませんでした") : sj("城を守りました"));
                 char army[ARMY_NAME_SIZE], text[64];
                 std::snprintf(text, sizeof text,

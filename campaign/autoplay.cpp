@@ -2,6 +2,7 @@
 
 #include "campaign/sequencer.h"
 #include "platform/frame.h"
+#include "runtime/files.h"
 #include "runtime/harness.h"
 #include "runtime/process.h"
 #include "runtime/step.h"
@@ -95,7 +96,14 @@ void save_into_slot() {
     // A slot always holds the player's own house, also when auto-play had set it aside.
     uint8_t kept = game.player_house;
     if (kept == PLAYER_AUTOPLAY && saved_player < HOUSE_COUNT) game.player_house = saved_player;
-    if (!world_save(dir)) save_refused("it could not be saved");
+    if (!world_save(dir)) {
+        static const char* const why[] = {"it could not be saved", "it could not be saved: the disk is full",
+                                          "it could not be saved: the folder is not writable",
+                                          "it could not be saved: another program holds the slot",
+                                          "it could not be saved: there is no folder to save in"};
+        int f = world_save_failure();
+        save_refused(why[f >= FILE_FAIL_FULL && f <= FILE_FAIL_NO_FOLDER ? f : 0]);
+    }
     game.player_house = kept;
 }
 

@@ -14,6 +14,7 @@
 #include "runtime/step.h"
 #include "world/bookkeeping.h"
 #include "screens/messages.h"
+#include "world/observer.h"
 #include "world/queries.h"
 #include "world/records.h"
 #include "world/save.h"
@@ -336,6 +337,9 @@ bool end_checks() {
     if (step_begin()) {
         history_record();
         kind = end_check_kind();
+        if (kind == END_UNIFIED) outcome_seen(OUTCOME_ENDING_UNIFICATION);
+        if (kind == END_TIME_OUT) outcome_seen(OUTCOME_ENDING_TIME_UP);
+        if (kind == END_COURT) outcome_seen(OUTCOME_ENDING_COURT_APPOINTMENT);
         script = nullptr;
         if (kind == END_UNIFIED) {
             std::snprintf(g_texts[0], sizeof g_texts[0], "%s", sj("最後の一国を支配しました"));
@@ -406,6 +410,7 @@ bool destruction_check() {
             step_end();
             return true;
         }
+        outcome_seen(OUTCOME_ENDING_DESTRUCTION);
         std::snprintf(g_texts[0], sizeof g_texts[0], "%s", sj("我が家は全滅しました"));
     }
     step_enter();

@@ -8,6 +8,7 @@
 #include "runtime/sjis.h"
 #include "runtime/step.h"
 #include "world/bookkeeping.h"
+#include "world/observer.h"
 #include "world/queries.h"
 #include "world/records.h"
 
@@ -124,6 +125,7 @@ void ev_famine() {
         Kuni& p = kuni[k];
         if (p.event != 6 || !chance_percent(p.region == 0 ? 50 : 25)) continue;
         kuni_note(fmt, (uint8_t)k, 9);
+        outcome_seen(OUTCOME_EVENT_FAMINE);
         p.koku = scaled(p.koku, 90 - r(10));
         p.town = scaled(p.town, 80 - r(20));
         p.sentiment = less_sentiment(p.sentiment, r(10) + 1);
@@ -139,6 +141,7 @@ void ev_harvest() {
                 for (int k = 0; k < KUNI_COUNT; ++k)
                     if (kuni[k].region == reg) kuni[k].event = 6;
                 region_note(sj("%s地方が凶作です"), reg, 6);
+                outcome_seen(OUTCOME_EVENT_BAD_HARVEST);
             }
             for (int h = 0; h < HOUSE_COUNT; ++h) {
                 long gold = daimyo[h].gold;
@@ -161,6 +164,7 @@ void ev_harvest() {
                     kuni[k].koku = (uint16_t)(v > 0xFFFF ? 0xFFFF : v);
                 }
                 region_note(sj("%s地方が豊作です"), reg, 7);
+                outcome_seen(OUTCOME_EVENT_GOOD_HARVEST);
             }
             for (int h = 0; h < HOUSE_COUNT; ++h) {
                 unsigned gold = daimyo[h].gold;
@@ -183,6 +187,7 @@ void ev_earthquake() {
     if (!chance_percent(5)) return;
     uint8_t k = (uint8_t)r(KUNI_COUNT);
     kuni_note(sj("%s国に大地震が発生しました"), k, 1);
+    outcome_seen(OUTCOME_EVENT_EARTHQUAKE);
     Kuni& p = kuni[k];
     p.koku = scaled(p.koku, 90 - r(10));
     p.town = scaled(p.town, 75 - r(20));
@@ -194,6 +199,7 @@ void ev_forest_fire() {
     if (!chance_percent(10)) return;
     uint8_t k = (uint8_t)r(KUNI_COUNT);
     kuni_note(sj("%s国に山火事が発生しました"), k, 2);
+    outcome_seen(OUTCOME_EVENT_FOREST_FIRE);
     kuni[k].koku = scaled(kuni[k].koku, 100 - r(10));
     kuni[k].event = 2;
 }
@@ -214,6 +220,7 @@ void ev_rain_or_drought() {
             p.event = rain ? 3 : 4;
         }
         region_note(rain ? sj("%s地方に大雨の被害が出ています") : drought, reg, rain ? 3 : 4);
+        outcome_seen(rain ? OUTCOME_EVENT_HEAVY_RAIN : OUTCOME_EVENT_DROUGHT);
     }
 }
 
@@ -228,11 +235,13 @@ void ev_epidemic() {
     // Every message of the epidemic stands for the message wait like any other event's: the
     // short pauses of 60 and 30 half-ticks flashed the spread past before it could be read.
     kuni_note(sj("%s国に疫病が発生しました"), k, 8);
+    outcome_seen(OUTCOME_EVENT_EPIDEMIC);
     strike(k);
     for (int i = 0; i < NEIGHBOR_COUNT; ++i) {
         uint8_t n = kuni[k].neighbors[i];
         if (n >= KUNI_COUNT || !chance_percent(50)) continue;
         kuni_note(sj("%s国に伝染しました"), n, 8, NOTE_WAIT_MESSAGE, 7);
+        outcome_seen(OUTCOME_EVENT_EPIDEMIC_SPREAD);
         strike(n);
     }
     for (int g = 0; g < BUSYO_COUNT; ++g) {
@@ -260,6 +269,7 @@ void ev_typhoon() {
             p.event = 5;
         }
         region_note(sj("%s地方に台風の被害が出ています"), reg, 3);
+        outcome_seen(OUTCOME_EVENT_TYPHOON);
     }
 }
 
@@ -272,6 +282,7 @@ void ev_heavy_snow() {
         for (int k = 0; k < KUNI_COUNT; ++k)
             if (kuni[k].region == reg) kuni[k].event = 5;
         region_note(sj("%s地方に大雪が降りました"), reg, 5);
+        outcome_seen(OUTCOME_EVENT_HEAVY_SNOW);
     }
 }
 
@@ -289,6 +300,7 @@ void ev_peasant_uprising() {
         Daimyo& d = daimyo[p.ruler];
         if (r(30) + 1 < d.prestige) d.prestige -= 1;
         kuni_note(fmt, (uint8_t)k, 10);
+        outcome_seen(OUTCOME_EVENT_PEASANT_UPRISING);
     }
 }
 
@@ -306,6 +318,7 @@ void ev_religious_uprising() {
         p.town = scaled(p.town, 90 - r(10));
         castles_lose(k, false);
         kuni_note(fmt, k, 11);
+        outcome_seen(OUTCOME_EVENT_RELIGIOUS_UPRISING);
 
         uint16_t castle = NO_SIRO;
         for (int c = p.siro_first; c <= p.siro_last && c < SIRO_COUNT && castle == NO_SIRO; ++c)
@@ -321,6 +334,7 @@ void ev_religious_uprising() {
         int slot = free_doku_slot();
         if (castle == NO_SIRO || rec == NO_BUSYO || slot < 0 || r(100) >= 50) {
             note_push(sj("一向一揆は鎮まりました"), MARK_KUNI, k, 11);
+            outcome_seen(OUTCOME_EVENT_RELIGIOUS_QUELLED);
             continue;
         }
         Busyo& b = busyo[rec];
@@ -352,6 +366,7 @@ void ev_religious_uprising() {
         char name[12], buf[112];
         name_of_siro(castle, name);
         std::snprintf(buf, sizeof buf, sj("%s城は一向一揆に落とされました"), name);
+        outcome_seen(OUTCOME_EVENT_RELIGIOUS_CASTLE_TAKEN);
         note_push(buf, MARK_KUNI, k, 11);
     }
 }
@@ -362,6 +377,7 @@ void ev_mine() {
         if (k >= KUNI_COUNT || !chance_percent(1)) continue;
         kuni[k].town = scaled_capped(kuni[k].town, 125 + r(50), kuni[k].town_max);
         kuni_note(sj("%s国で鉱山が発見されました"), k, 12);
+        outcome_seen(OUTCOME_EVENT_MINE);
     }
 }
 
@@ -382,6 +398,7 @@ void ev_foreign_ship() {
             if (siro_kuni(b.siro) == k && b.muskets < b.soldiers) b.muskets += 1;
         }
         kuni_note(sj("%s国に、南蛮船が来ました"), k, 13);
+        outcome_seen(OUTCOME_EVENT_FOREIGN_SHIP);
     }
 }
 
@@ -424,6 +441,7 @@ void ev_court_envoy() {
         note_push(buf, MARK_HOUSE, (uint8_t)h, 14);
         d.gold = (uint16_t)(d.gold - fee);
         d.prestige = (uint8_t)(pr + 1);
+        outcome_seen(OUTCOME_EVENT_COURT_TITLE);
     }
 }
 
@@ -459,6 +477,7 @@ void ev_submission() {
     name_of_house(h, house);
     std::snprintf(buf, sizeof buf, sj("%sが%s家に臣従しました"), name, house);
     note_push(buf, MARK_HOUSE, h, 15);
+    outcome_seen(OUTCOME_EVENT_SUBMISSION);
 }
 
 void ev_castle_building() {
@@ -475,6 +494,7 @@ void ev_castle_building() {
     name_of_house(h, house);
     std::snprintf(buf, sizeof buf, sj("%s家で築城法の改善が行なわれました"), house);
     note_push(buf, MARK_HOUSE, h, 16);
+    outcome_seen(OUTCOME_EVENT_CASTLE_BUILDING);
 }
 
 void ev_rebellion() {
@@ -516,6 +536,7 @@ void ev_rebellion() {
         name_of_siro(castle, cname);
         std::snprintf(buf, sizeof buf, sj("%sが謀反を起こし、%s城を取りました"), name, cname);
         note_push(buf, MARK_KUNI, (uint8_t)best, 17);
+        outcome_seen(OUTCOME_EVENT_REBELLION);
     }
 }
 

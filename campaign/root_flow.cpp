@@ -89,6 +89,7 @@ void setup() {
         // Data errors: the error box for a player, a line on stderr when nobody is there to
         // answer a box.
         world_report_hook = unattended() ? report_to_stderr : error_box;
+        world_debug_hook = report_to_stderr;
         world_panels_redraw_hook = redraw_panels;
         for (int i = 0; i < HOUSE_COUNT; ++i) game.house_order[i] = (uint8_t)i;
         for (int i = 0; i < DOKU_COUNT; ++i) game.doku_order[i] = (uint8_t)i;

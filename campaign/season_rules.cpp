@@ -7,6 +7,7 @@
 #include "runtime/random.h"
 #include "runtime/sjis.h"
 #include "world/bookkeeping.h"
+#include "world/observer.h"
 #include "world/queries.h"
 #include "world/records.h"
 
@@ -105,12 +106,14 @@ int promote(uint8_t h, uint8_t before) {
         d.level = 2;
         prestige_up(h);
         loyalty_wear_on_promotion(h);
+        outcome_seen(OUTCOME_PROMOTION_SMALL_DAIMYO);
         return 2;
     }
     if (before == 2 && d.level == 2 && d.koku >= 1000) {
         d.level = 3;
         prestige_up(h);
         loyalty_wear_on_promotion(h);
+        outcome_seen(OUTCOME_PROMOTION_SENGOKU_DAIMYO);
         return 3;
     }
     return 0;
@@ -279,6 +282,7 @@ void appearance_join(const Appearance& a) {
     uint8_t slot = free_member_slot(a.house);
     if (slot == NO_SLOT || !last_entry_free(a.castle)) return;
     station(a.general, a.house, slot, a.castle);
+    outcome_seen(a.kind == APPEAR_HEIR ? OUTCOME_HEIR_APPEARS : a.kind == APPEAR_ASK ? OUTCOME_NEWCOMER_ASKS_PLAYER : OUTCOME_NEWCOMER_JOINS);
     player_refresh(false);
 }
 
@@ -316,6 +320,7 @@ void deaths() {
         name_of_busyo((uint16_t)g, name);
         std::snprintf(buf, sizeof buf, retire ? sj("%sは高齢のため隠居しました") : sj("%sが病のため死亡しました"), name);
         note_push(buf, MARK_HOUSE, h);
+        outcome_seen(retire ? OUTCOME_RETIREMENT : OUTCOME_DEATH_BY_ILLNESS);
         if (member_count(h) >= 2 && r(100) < 20) {
             busyo_remove(h, member_slot_of(h, (uint16_t)g), b.siro);
             continue;
@@ -334,6 +339,7 @@ void deaths() {
         name_of_busyo((uint16_t)g, name);
         std::snprintf(buf, sizeof buf, sj("%sが代わりに兵を引き継ぎます"), name);
         note_push(buf, MARK_HOUSE, h);
+        outcome_seen(OUTCOME_DEATH_SUCCESSOR_TAKES_OVER);
         b.age = (uint8_t)(r(20) + 18);
         b.military = busyo[k].military;
         b.admin = busyo[k].admin;
@@ -351,6 +357,7 @@ void alliances_end(uint8_t h) {
     for (int i = 0; i < ALLY_COUNT; ++i) {
         uint8_t a = d.allies[i];
         if (a >= HOUSE_COUNT) continue;
+        outcome_seen(OUTCOME_ALLIANCE_ENDS_WITH_HOUSE);
         if (a == p) marks = true;
         Daimyo& o = daimyo[a];
         // The ally's list stays packed to the front.
@@ -419,6 +426,7 @@ void succession(uint8_t h) {
         std::snprintf(buf, sizeof buf,
                       busyo[n].rank != RANK_VASSAL ? sj("%6s家は、%sが継ぎました") : sj("%6s家は、%sが実権を握りました"),
                       house, name);
+        outcome_seen(busyo[n].rank != RANK_VASSAL ? OUTCOME_SUCCESSION_HEIR : OUTCOME_SUCCESSION_VASSAL_SEIZES);
         busyo[n].rank = RANK_FAMILY;
         busyo[n].loyalty = 0;
         busyo[n].stipend = 0;
@@ -460,6 +468,7 @@ bool shogun_accepts(uint8_t h) {
 
 void shogun_accept(uint8_t h) {
     Daimyo& d = daimyo[h];
+    outcome_seen(OUTCOME_SHOGUN_PARTY_ACCEPTED);
     d.prestige = (uint8_t)(d.prestige + 3 > PRESTIGE_MAX ? PRESTIGE_MAX : d.prestige + 3);
     d.gold = (uint16_t)(d.gold - d.gold / 2);
     // Where the party settles: the head's province, its neighbours, then anywhere.

@@ -15,6 +15,7 @@
 #include "runtime/step.h"
 #include "world/bookkeeping.h"
 #include "screens/messages.h"
+#include "world/observer.h"
 #include "world/queries.h"
 #include "world/records.h"
 
@@ -135,7 +136,10 @@ bool shogun_party() {
             g_candidate = shogun_candidate();
             if (g_candidate == NO_HOUSE) return true;
             if (g_candidate != game.player_house) {
-                if (!shogun_accepts(g_candidate)) break;
+                if (!shogun_accepts(g_candidate)) {
+                    outcome_seen(OUTCOME_SHOGUN_PARTY_REFUSED);
+                    break;
+                }
                 char house[8], buf[112];
                 name_of_house(g_candidate, house);
                 std::snprintf(buf, sizeof buf, sj("%s家は、将軍家一行を受け入れました"), house);
@@ -158,6 +162,7 @@ bool shogun_party() {
             int a = ask_player(sj("将軍家一行を受け入れますか？"));
             if (a < 0) return false;
             if (a != 1) {
+                outcome_seen(OUTCOME_SHOGUN_PARTY_REFUSED);
                 map_screen_restore();
                 sub_set(0);
                 break;

@@ -48,11 +48,11 @@ void bottom_panel_plain() {
 
 // Findings go to the developer's output; the box tells the one at the window about them.
 void siro_check() {
-    void (*hook)(const char*) = world_report_hook;
-    world_report_hook = nullptr;
+    void (*hook)(const char*) = world_debug_hook;
+    world_debug_hook = nullptr;
     world_report_clear();
     int bad = siro_data_check();
-    world_report_hook = hook;
+    world_debug_hook = hook;
     char line[160];
     if (bad) std::snprintf(line, sizeof line, sj("不整合な城：%d\n%s"), bad, world_report_last());
     else std::snprintf(line, sizeof line, "%s", sj("不整合な城はありません"));

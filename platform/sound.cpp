@@ -33,18 +33,19 @@ bool g_open = false;     // sound_open ran (device present or not)
 bool g_effects = false;  // the effects were wanted (use_dsound) and the device opened
 bool g_error_shown = false;
 char g_error_caption[64];
-const char* g_error_text = nullptr;  // Shift-JIS
+char g_error_text[320];  // Shift-JIS
 bool g_error_pending = false;
 
 // One box per run: a broken device or file would otherwise repeat it at every
 // screen-mode switch, and fourteen bad files would make fourteen boxes.
-void sound_error(const char* step, const char* text_utf8) {
+// A file's failure names the file on a line of its own under the text.
+void sound_error(const char* step, const char* text_utf8, const char* file = nullptr) {
     if (g_error_shown) return;
     g_error_shown = true;
     std::snprintf(g_error_caption, sizeof g_error_caption, "DSERR:%s", step);
-    g_error_text = sj(text_utf8);
+    std::snprintf(g_error_text, sizeof g_error_text, "%s%s%s", sj(text_utf8), file ? "\n" : "", file ? file : "");
     g_error_pending = true;
-    std::fprintf(stderr, "%s\n%s\n", g_error_caption, text_utf8);
+    std::fprintf(stderr, "%s\n%s%s%s\n", g_error_caption, text_utf8, file ? "\n" : "", file ? file : "");
 }
 
 }  // namespace
@@ -73,10 +74,10 @@ bool sound_open(bool headless) {
             std::fprintf(stderr, "kivra_vlt: sound effect %s is missing\n", path);
             break;
         case bk::EFFECT_BAD_FORMAT:
-            sound_error("DSLoadSoundBuffer", kBadFormat);
+            sound_error("DSLoadSoundBuffer", kBadFormat, kFiles[n]);
             break;
         case bk::EFFECT_NO_MEMORY:
-            sound_error("DSLoadSoundBuffer", kOutOfMemory);
+            sound_error("DSLoadSoundBuffer", kOutOfMemory, kFiles[n]);
             break;
         }
     }

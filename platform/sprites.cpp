@@ -20,6 +20,7 @@ Surface* bitmap_slots[BITMAP_SLOTS];
 int bitmap_slot_count = 0;
 int sprite_list_next = SPRITE_LIST_FIRST;
 uint8_t zen_map[ZEN_SIZE];
+bool (*sheet_positions_read)();
 bool picture_failed = false;
 bool sheet_missing = false;
 
@@ -371,11 +372,26 @@ void sheets_load_begin() {
     });
 }
 
+// A map file present but damaged is refused as a missing sheet is: the data error box names
+// it and the game ends (the maps cannot be drawn or clicked without it).
+void map_data_damaged(const char* name) {
+    sheet_missing = true;
+    report_missing("file damaged! [%s]  ", program_path(name), g_sheet_error);
+}
+
 void zen_map_load() {
-    if (!file_read_all("zen.bin", zen_map, sizeof zen_map)) {
+    if (file_kind_of("zen.bin") == FILE_ABSENT) {
         // Without it no national-map pixel belongs to a province; the game can still go on.
         std::memset(zen_map, 255, sizeof zen_map);
         std::fprintf(stderr, "zen.bin: cannot read %s\n", program_path("zen.bin"));
+        return;
+    }
+    // Each pixel names a province piece (0..66) or the sea (255).
+    bool whole = file_size_of("zen.bin") == (long)sizeof zen_map && file_read_all("zen.bin", zen_map, sizeof zen_map);
+    for (size_t i = 0; whole && i < sizeof zen_map; ++i) whole = zen_map[i] < 67 || zen_map[i] == 255;
+    if (!whole) {
+        std::memset(zen_map, 255, sizeof zen_map);
+        map_data_damaged("zen.bin");
     }
 }
 
@@ -392,6 +408,11 @@ bool sheets_load_fixed() {
         sheet_compact(bitmap_slots[slot]);
     }
     zen_map_load();
+    if (sheet_missing) return false;
+    if (sheet_positions_read && file_kind_of("s__pos21.bin") != FILE_ABSENT && !sheet_positions_read()) {
+        map_data_damaged("s__pos21.bin");
+        return false;
+    }
     for (int v = 0; v < MAP_VARIANTS; ++v) {
         char name[32];
         map_sheet_name(v, name, sizeof name);
@@ -474,11 +495,32 @@ bool picture_at(const char* dir_format, const char* name, int x, int y, int w, i
 }
 }  // namespace
 
+namespace {
+
+// The path as the game knows it ("BMP/logo.BMP"): an installed game's full path runs out
+// of the box.
+const char* shown_path(const char* path) {
+    size_t dl = std::strlen(program_dir_get());
+    return std::strncmp(path, program_dir_get(), dl) == 0 && path[dl] == '/' ? path + dl + 1 : path;
+}
+
+// A picture that is there but does not load leaves a black area: the player is told which
+// file, once (a screen may draw it again every time it opens). A missing one stays silent.
+void picture_damaged(const char* path) {
+    static char reported[1024];
+    if (bk::file_kind(path) == bk::FILE_KIND_NONE || std::strcmp(reported, path) == 0) return;
+    std::snprintf(reported, sizeof reported, "%s", path);
+    report_missing("file damaged: %s  ", shown_path(path));
+}
+
+}  // namespace
+
 void picture_load(const char* name, int cell_pos) {
     unsigned pos = (unsigned)cell_pos;
     char path[1024];
     picture_failed = !picture_at("BMP\\%s.BMP", name, (int)(pos % 80) * 8, (int)(pos / 80), 1 << 16, 1 << 16,
                                  path, sizeof path);
+    if (picture_failed) picture_damaged(path);
 }
 
 void picture_load_b(const char* name, int cell_pos) {
@@ -486,13 +528,18 @@ void picture_load_b(const char* name, int cell_pos) {
     char path[1024];
     picture_failed = !picture_at("BMP\\%s.BMP", name, (int)(pos % 80) * 8, (int)(pos / 80), 170, 74, path,
                                  sizeof path);
+    if (picture_failed) picture_damaged(path);
 }
 
 bool map_picture_load(const char* name, int x, int y, int mode) {
     char path[1024];
     picture_failed = !picture_at(mode == 0 ? "map\\%s.BMP" : "map1\\%s.BMP", name, x, y, 1 << 16, 1 << 16, path,
                                  sizeof path);
-    if (picture_failed) report_missing("file not find:%s  ", path);
+    // The box names the file as the game knows it ("map/尾張_A.BMP"): the full path of an
+    // installed game runs out of the box.
+    if (picture_failed)
+        report_missing(bk::file_kind(path) != bk::FILE_KIND_NONE ? "file damaged: %s  " : "file not find: %s  ",
+                       shown_path(path));
     return picture_failed;
 }
 

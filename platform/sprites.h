@@ -37,6 +37,10 @@ extern uint8_t zen_map[ZEN_SIZE];
 // Reads zen.bin into zen_map (sheets_load_all does it); a missing or short file leaves no
 // pixel in a province.
 void zen_map_load();
+// Reads the province maps' castle positions (s__pos21.bin) with the sheets; false when the
+// file is there but damaged, which ends the start as a missing sheet does. Set by the map
+// renderer's owner; unset, the positions are not read here.
+extern bool (*sheet_positions_read)();
 extern bool picture_failed;
 // Set when a sprite sheet is missing: the program ends in order (the main loop quits).
 extern bool sheet_missing;

@@ -295,9 +295,9 @@ bool harness_script_parse_line(const char* line, ScriptEvent* out, int* count, c
 bool harness_script_load(const char* path, char* err, size_t n) {
     static char text[1 << 20];
     harness.event_count = 0;
-    // A directory opens and reads as nothing: it is not a script.
-    if (bk::file_read(path, text, 0) >= 0 && bk::file_size(path) < 0) {
-        std::snprintf(err, n, "%s:1: not a file (a directory?)", path);
+    // A directory, FIFO or device is not a script (a FIFO would wait for a writer).
+    if (bk::file_kind(path) == bk::FILE_KIND_OTHER) {
+        std::snprintf(err, n, "%s:1: not a file (a directory, FIFO or device?)", path);
         return false;
     }
     long size = bk::file_read(path, text, sizeof text);

@@ -186,7 +186,7 @@ int list_view(ListView& v) {
     }
     if (r < 0) return LIST_RUNNING;
     // Viewing lists ignore dark rows; a chosen row is marked 2.
-    if (v.cmd >= 16 && (v.rows[r].colour & 15) > 7) return LIST_RUNNING;
+    if (v.cmd >= 16 && !v.dark_rows_chosen && (v.rows[r].colour & 15) > 7) return LIST_RUNNING;
     *v.cursor = r;
     list_view_draw(v);
     if (v.confirm_mode) return LIST_RUNNING;

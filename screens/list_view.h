@@ -34,6 +34,9 @@ struct ListView {
     // Confirm mode (a cost box beside the list): the cursor row is not highlighted, a click
     // on a row only moves the cursor, the OK icon at (47, 70) chooses it, cancel at (52, 70).
     bool confirm_mode = false;
+    // Dark rows are chosen too (the slot list tells why such a slot cannot be loaded);
+    // otherwise viewing lists ignore them.
+    bool dark_rows_chosen = false;
     // Called every frame after the mouse is read and a right click is served: a picker's own
     // map clicks and buttons. Answers LIST_RUNNING to go on (a click it took is reset), any
     // other code ends the widget with it.

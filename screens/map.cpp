@@ -161,13 +161,49 @@ void draw_connections() {
 
 }  // namespace
 
-void map_positions_load() {
-    static uint8_t buf[POS_FILE_SIZE];
-    long n = file_read_some("s__pos21.bin", buf, sizeof buf);
-    if (n < 0) return;
-    // A short file leaves the provinces it does not reach as they were.
-    std::memcpy(map_positions, buf, (size_t)n);
+namespace {
+
+// Castle and label boxes lie inside the province map's picture (640 x 352 under the origin).
+bool pos_box_ok(uint16_t x, uint16_t y, int w, int h) { return x + w <= 640 && y + h <= 352; }
+bool pos_link_ok(const PosLink& l) { return l.castle == 0xFFFF || l.castle < SIRO_COUNT; }
+
+// Whether the positions can be drawn and clicked: every province has a castle, each
+// castle and label names a castle of the table, and its box lies on the map.
+bool positions_valid(const PosBlock* blocks) {
+    for (int k = 0; k < 67; ++k) {
+        const PosBlock& b = blocks[k];
+        if (b.castles[0].castle == 0xFFFF) return false;
+        for (const PosCastle& c : b.castles) {
+            if (c.castle == 0xFFFF) break;
+            if (c.castle >= SIRO_COUNT || !pos_box_ok(c.x, c.y, 48, 48)) return false;
+            for (const PosLink& l : c.links)
+                if (!pos_link_ok(l)) return false;
+        }
+        for (const PosLabel& l : b.labels) {
+            if (l.key == 0xFFFF) break;
+            if (l.key >= SIRO_COUNT || !pos_box_ok(l.x, l.y, l.vertical ? 16 : 64, l.vertical ? 64 : 16)) return false;
+            for (const PosLink& c : l.castles)
+                if (!pos_link_ok(c)) return false;
+        }
+    }
+    return true;
 }
+
+PosBlock g_pos_read[67];
+
+}  // namespace
+
+bool map_positions_read() {
+    // Only a whole file that can be drawn replaces the positions: a damaged one would leave
+    // the province maps without castles to pick, or with castles off the map.
+    if (file_size_of("s__pos21.bin") != POS_FILE_SIZE ||
+        !file_read_all("s__pos21.bin", g_pos_read, sizeof g_pos_read) || !positions_valid(g_pos_read))
+        return false;
+    std::memcpy(map_positions, g_pos_read, sizeof map_positions);
+    return true;
+}
+
+void map_positions_load() { map_positions_read(); }
 
 int kuni_variant(int c1, int c2) {
     static const int pairs[9][2] = {{2, 2}, {2, 7}, {3, 3}, {3, 7}, {4, 4}, {4, 7}, {6, 6}, {6, 7}, {7, 7}};

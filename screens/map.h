@@ -46,7 +46,10 @@ extern bool route_label_castle;          // labels name the target castle, not i
 extern bool route_lines_on;              // developer: draw the connections
 extern uint8_t map_kuni;                 // the current map province
 
-// Reads s__pos21.bin (run at every world load).
+// Reads s__pos21.bin (run at every world load). Only a whole file whose castles and labels
+// lie on the map and name castles of the table is taken; false (the positions left as they
+// were) for a missing or damaged one.
+bool map_positions_read();
 void map_positions_load();
 
 void kuni_paint(int kuni, int c1, int c2);

@@ -1,8 +1,10 @@
 #include "screens/slot_screen.h"
 
 #include "screens/list_view.h"
+#include "platform/dialog.h"
 #include "platform/sprites.h"
 #include "platform/widgets.h"
+#include "runtime/files.h"
 #include "runtime/sjis.h"
 #include "runtime/step.h"
 #include "screens/messages.h"
@@ -30,6 +32,7 @@ ListItem g_rows[ROWS_LOAD];
 int g_top = 0, g_cursor = 0, g_result = 0, g_answer = -1;
 bool g_quit_asked = false;
 ListView g_view;
+char g_refused[SLOT_COUNT][200];  // why a slot holding a game cannot be loaded ("" when it can)
 
 // Row texts longer than a list row are cut at the row's width.
 void set_text(ListItem& it, const char* text) {
@@ -45,15 +48,44 @@ void build_rows(int mode) {
         char row[128];
         if (!slot_line(s, row, sizeof row)) slot_line_empty(s, row, sizeof row);
         set_text(it, row);
-        // Dark rows cannot be chosen: an empty slot, or one whose files would be refused.
-        bool usable = slot_has_game(s) && world_loadable(slot_dir(s));
+        // Dark rows cannot be loaded: an empty slot, or one whose files would be refused.
+        bool has_game = slot_has_game(s);
+        bool usable = has_game && world_loadable(slot_dir(s));
         it.colour = (uint8_t)((mode == SLOT_LOAD && !usable) ? 15 : 7);
+        g_refused[s - 1][0] = 0;
+        if (mode == SLOT_LOAD && has_game && !usable)
+            std::snprintf(g_refused[s - 1], sizeof g_refused[s - 1], "%s", world_load_error());
     }
     std::snprintf(g_rows[5].text, sizeof g_rows[5].text, "%s",
                   sj("  *   1551   春    更新       ＮＥＷ  ＧＡＭＥ     －－－－ -----------"));
     std::snprintf(g_rows[6].text, sizeof g_rows[6].text, "%s",
                   sj("  *   1551   春    更新      ＥＡＳＹ  ＭＯＤＥ    －－－－ -----------"));
     g_rows[5].colour = g_rows[6].colour = 7;
+}
+
+// A box about one slot: the first line names it, the second says why. With a title a box of
+// its own, else the data error box.
+void slot_box(const char* title, const char* first, int slot, const char* why) {
+    char format[96], line[96], text[320];
+    std::snprintf(format, sizeof format, "%s", sj(first));
+    std::snprintf(line, sizeof line, format, (unsigned)slot);
+    std::snprintf(text, sizeof text, "%s\n%s", line, why);
+    if (title) dialog_open(sj(title), text, DIALOG_OK_ONLY);
+    else error_box(text);
+}
+
+// A save that did not complete is told, with the reason a player can act on; the list then
+// shows what the slot really holds.
+void save_failed_box(int slot, int failure) {
+    const char* why;
+    switch (failure) {
+    case FILE_FAIL_FULL: why = "ディスクの空きが足りません。"; break;
+    case FILE_FAIL_DENIED: why = "保存先のフォルダに書き込めません。"; break;
+    case FILE_FAIL_BUSY: why = "このスロットは他のプログラムが使用中です。"; break;
+    case FILE_FAIL_NO_FOLDER: why = "保存先のフォルダがありません（XDG_DATA_HOME、HOME）。"; break;
+    default: why = "ファイルを書き込めませんでした。"; break;
+    }
+    slot_box("保存エラー", "スロット%uに保存できませんでした。", slot, sj(why));
 }
 
 void draw(int mode) {
@@ -78,6 +110,7 @@ int slot_screen(int mode) {
         g_cursor = (slot_last_chosen >= 1 && slot_last_chosen <= SLOT_COUNT) ? slot_last_chosen - 1 : 0;
         g_view = ListView{LIST_COL, LIST_ROW, &g_top, rows, rows, &g_cursor, kSpans, 1, 5, g_rows,
                           70, LIST_ROW, 99, 1, mode == SLOT_LOAD ? ICON_QUIT : -1, QUIT_X, QUIT_Y, 0};
+        g_view.dark_rows_chosen = mode == SLOT_LOAD;
     }
     if (step_get() == 1) {
         step_enter();
@@ -93,6 +126,13 @@ int slot_screen(int mode) {
             return SLOT_RUNNING;
         }
         g_quit_asked = g_result == LIST_SPECIAL;
+        // A dark row says why when it is chosen: the damaged slot's reason in the data error
+        // box; an empty one has nothing to load.
+        if (!g_quit_asked && mode == SLOT_LOAD && g_cursor < SLOT_COUNT && g_rows[g_cursor].colour == 15) {
+            if (g_refused[g_cursor][0]) slot_box(nullptr, "スロット%uは読み込めません。", g_cursor + 1, g_refused[g_cursor]);
+            step_goto(1);
+            return SLOT_RUNNING;
+        }
         if (!g_quit_asked) {
             if (mode == SLOT_SAVE) {
                 char row[128];
@@ -123,7 +163,13 @@ int slot_screen(int mode) {
         if (chosen < SLOT_COUNT) slot_last_chosen = chosen + 1;
         bool loaded = true;
         if (mode == SLOT_SAVE) {
-            world_save(slot_dir(chosen + 1));
+            if (!world_save(slot_dir(chosen + 1))) {
+                save_failed_box(chosen + 1, world_save_failure());
+                build_rows(mode);
+                list_view_draw(g_view);
+                step_goto(1);
+                return SLOT_RUNNING;
+            }
         } else if (chosen >= SLOT_COUNT) {
             loaded = world_new_game(chosen == SLOT_COUNT + 1);
         } else {

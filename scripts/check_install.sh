@@ -51,4 +51,21 @@ sleep 1
 [ -s "$XDG_DATA_HOME/kivra_vlt/log2.dat/busyo21.bin" ] || fail "no save in \$XDG_DATA_HOME/kivra_vlt/log2.dat"
 changed=$(find "$root" -newer "$scratch/stamp")
 [ -z "$changed" ] || fail "the game wrote into the installed tree: $changed"
-echo "install tree: layout, validators, --version and a saved game in the user's data folder"
+
+# No usable user data folder (XDG_DATA_HOME names a file, no HOME): the game says so, saves
+# nothing, and the installed tree stays byte for byte as it was — no save falls back into it.
+manifest() { (cd "$root" && find . -printf '%p %y %m %s\n' | sort && find . -type f -exec sha256sum {} + | sort); }
+manifest > "$scratch/before"
+: > "$scratch/not_a_folder"
+status=0
+env -u HOME XDG_DATA_HOME="$scratch/not_a_folder" "$usr/bin/kivra_vlt" --headless --no-opening --seed 3 \
+    --new-game 12 --autoplay-until 1552 --save-slot 2 >"$scratch/run2.log" 2>&1 || status=$?
+[ "$status" -ne 0 ] || fail "a save without a data folder was reported done: $(tail -5 "$scratch/run2.log")"
+grep -q "no folder to save in" "$scratch/run2.log" || fail "no word of the missing data folder: $(tail -5 "$scratch/run2.log")"
+grep -q "there is no folder to save in" "$scratch/run2.log" || fail "the failed save gave no reason: $(tail -5 "$scratch/run2.log")"
+manifest > "$scratch/after"
+cmp -s "$scratch/before" "$scratch/after" ||
+    fail "the game wrote into the installed tree: $(diff "$scratch/before" "$scratch/after" | head -5)"
+[ ! -e /log2.dat ] || fail "a save landed at /log2.dat"
+
+echo "install tree: layout, validators, --version, a saved game in the user's data folder, none without one"

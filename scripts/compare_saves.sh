@@ -3,7 +3,8 @@
 #   scripts/compare_saves.sh record GAME_DIR OUT_DIR    play and keep the slot folders in OUT_DIR
 #   scripts/compare_saves.sh compare GAME_DIR REF_DIR   play again and compare with REF_DIR
 # Every file of each slot must match byte for byte, apart from the clock time of the save in
-# system.bin (4 bytes at offset 17): a code move that changes nothing a player meets passes.
+# system.bin (4 bytes at offset 17) and its CRC in sum.bin: a code move that changes nothing a
+# player meets passes.
 set -e
 mode="$1"
 game="$2"
@@ -53,6 +54,11 @@ for s in $seeds; do
         if [ "$(basename "$n")" = system.bin ]; then
             # The clock time of the save: bytes 18..21 (1-based) differ between any two runs.
             d=$(cmp -l "$a" "$b" | awk '$1 < 18 || $1 > 21' | wc -l)
+            [ "$(stat -c %s "$a")" = "$(stat -c %s "$b")" ] || d=$((d + 1))
+        elif [ "$(basename "$n")" = sum.bin ]; then
+            # The integrity record holds system.bin's CRC-32 (its last entry: bytes 57..60),
+            # which follows that clock time.
+            d=$(cmp -l "$a" "$b" | awk '$1 < 57 || $1 > 60' | wc -l)
             [ "$(stat -c %s "$a")" = "$(stat -c %s "$b")" ] || d=$((d + 1))
         else
             if cmp -s "$a" "$b"; then d=0; else d=1; fi

@@ -9,6 +9,7 @@
 #include "runtime/step.h"
 #include "world/alliance.h"
 #include "screens/messages.h"
+#include "world/observer.h"
 #include "world/queries.h"
 #include "world/reach.h"
 #include "world/records.h"
@@ -98,6 +99,7 @@ void concluded(uint8_t h, uint8_t p) {
     std::snprintf(buf, sizeof buf, sj("%s%s家と同盟を結びました"), first, b);
     announce(buf, h, p);
     alliance_make(h, p);
+    outcome_seen(OUTCOME_ALLIANCE_MADE);
 }
 
 // One expired or doomed alliance at entry i settled; true when a message stands.
@@ -107,6 +109,7 @@ bool settle_entry(uint8_t h, int i) {
     if (a >= HOUSE_COUNT || (d.ally_terms[i] != 0 && d.ally_terms[i] != 255)) return false;
     if (d.ally_terms[i] == 0 && (rand_below(100) < 5 || daimyo[a].koku > d.koku * 3u / 2)) {
         d.ally_terms[i] = ALLY_TERM;
+        outcome_seen(OUTCOME_ALLIANCE_RENEWED);
         return false;
     }
     char x[8], y[8], buf[96];
@@ -115,6 +118,7 @@ bool settle_entry(uint8_t h, int i) {
     std::snprintf(buf, sizeof buf, sj("%6s家は%6s家との同盟を破棄しました。"), x, y);
     announce(buf, h, a);
     alliance_break(h, a);
+    outcome_seen(OUTCOME_ALLIANCE_BROKEN);
     return true;
 }
 
@@ -257,6 +261,7 @@ bool poach_one(uint8_t s) {
         b.stipend = (uint8_t)(stipend > 255 ? 255 : stipend);
         name_of_house(P, house);
         std::snprintf(buf, sizeof buf, sj("%sが裏切って%s家の家臣になりました"), name, house);
+        outcome_seen(OUTCOME_PLAYER_GENERAL_DEFECTS);
         poach_message(buf, k);
         return true;
     }
@@ -266,6 +271,7 @@ bool poach_one(uint8_t s) {
     if (P == NO_HOUSE) return false;
     name_of_house(P, house);
     std::snprintf(buf, sizeof buf, sj("%sが%s家の引き抜きで動揺しております"), name, house);
+    outcome_seen(OUTCOME_PLAYER_GENERAL_SHAKEN);
     poach_message(buf, k);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "runtime/random.h"
 #include "world/command_costs.h"
+#include "world/observer.h"
 #include "world/queries.h"
 #include "world/records.h"
 
@@ -38,7 +39,10 @@ void mark_alliance_break(uint8_t h) {
         if (a >= HOUSE_COUNT || d.ally_terms[i] == 0) continue;
         if (best < 0 || daimyo[a].koku < daimyo[d.allies[best]].koku) best = i;
     }
-    if (best >= 0) d.ally_terms[best] = 255;
+    if (best >= 0) {
+        d.ally_terms[best] = 255;
+        outcome_seen(OUTCOME_ALLIANCE_MARKED_FOR_BREAKING);
+    }
 }
 
 // Partly held provinces: the five largest shares of yield, earlier provinces first on ties.
@@ -285,6 +289,7 @@ void buy_muskets(uint8_t h, unsigned& budget, const uint16_t* list, int n) {
             below = true;
             if (b.muskets >= p) continue;
             ++b.muskets;
+            outcome_seen(OUTCOME_AI_MUSKETS_BOUGHT);
             budget -= price;
             --allowance;
         }
@@ -332,6 +337,8 @@ void gunbi_ai(uint8_t h) {
             recruited += got;
             if (got > 0 && d.cp > 0) --d.cp;
         }
+        if (recruited > 0) outcome_seen((Outcome)(OUTCOME_AI_RECRUIT_TIER_1 + (tier > 5 ? 4 : tier - 1)));
+        if (recruited > 0 && K >= 2500) outcome_seen(OUTCOME_AI_RECRUIT_BLOCKS);
         Handout o{h, recruited, budget};
         if (K >= 2500) hand_out_blocks(o, list, n);
         else hand_out_caps(o, list, n, d.level);

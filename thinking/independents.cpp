@@ -8,6 +8,7 @@
 #include "world/bookkeeping.h"
 #include "world/dev_report.h"
 #include "screens/messages.h"
+#include "world/observer.h"
 #include "world/queries.h"
 
 #include <cstdio>
@@ -98,6 +99,7 @@ void doku_recruit(uint8_t slot) {
     unsigned limit = kuni[k].koku / 40u;
     Busyo& b = busyo[g];
     if (b.soldiers >= limit) return;
+    outcome_seen(OUTCOME_INDEPENDENT_RECRUIT);
     unsigned n = b.soldiers + rand_below(3) + 1u;
     b.soldiers = (uint8_t)(n > SOLDIERS_MAX ? SOLDIERS_MAX : n);
 }
@@ -106,7 +108,10 @@ void doku_build(uint8_t slot) {
     uint16_t g = leader_of(slot);
     uint16_t c = castle_of(g);
     if (!castle_ok(c) || siro[c].garrison[0].slot != slot) return;
-    if (siro[c].level < 10) ++siro[c].level;
+    if (siro[c].level < 10) {
+        ++siro[c].level;
+        outcome_seen(OUTCOME_INDEPENDENT_BUILD);
+    }
     uint8_t k = siro[c].kuni;
     if (k < KUNI_COUNT) kuni[k].control = (uint8_t)control_of(k, game.player_house);
 }
@@ -163,6 +168,7 @@ void normal_operation(uint8_t slot) {
         return;
     }
     b.order = 1;
+    outcome_seen(OUTCOME_INDEPENDENT_NORMAL_OPERATION);
     for (uint16_t x : siro[b.dest].route) {
         if (!castle_ok(x) || siro[x].owner != INDEPENDENT || !slot_in_garrison(x, slot)) continue;
         if (!staging_possible(b.siro, x, slot)) continue;
@@ -265,6 +271,7 @@ void joint_operation(uint16_t g) {
         }
         return;
     }
+    outcome_seen(OUTCOME_INDEPENDENT_JOINT_OPERATION);
     for (int i = 0; i < joint_count; ++i) {
         uint16_t p = joint_units[i];
         Busyo& b = busyo[p];
@@ -331,6 +338,7 @@ void joint_leader_think(int position) {
         if (b.soldiers < rand_below(15) + 1) doku_recruit(s);
         if (rand_below(100) < 100 - 10 * (int)siro[k].level) doku_build(s);
         b.order = cut_off(province_of(g)) ? 0 : 2;
+        if (b.order == 2) outcome_seen(OUTCOME_INDEPENDENT_JOINT_CANDIDATE);
         b.dest = NO_SIRO;
     }
     step_end();

@@ -3,6 +3,7 @@
 #include "runtime/random.h"
 #include "thinking/plan_common.h"
 #include "world/bookkeeping.h"
+#include "world/observer.h"
 #include "world/queries.h"
 #include "world/reach.h"
 #include "world/records.h"
@@ -62,6 +63,7 @@ void exchange(uint8_t h, const Exchange& e) {
     uint16_t cs = busyo[gs].siro, cw = busyo[gw].siro;
     uint8_t es = garrison_entry_of(gs), ew = garrison_entry_of(gw);
     if (es == 255 || ew == 255) return;
+    outcome_seen(OUTCOME_AI_EXCHANGE);
     siro[cs].garrison[es].slot = e.weak;
     siro[cw].garrison[ew].slot = e.strong;
     busyo[gs].siro = cw;
@@ -118,6 +120,7 @@ void defence(uint8_t h) {
             if (b.ordered != 0 || b.siro == x || castle_cut_off(b.siro) || !movable(g)) continue;
             if (!path_exists(b.siro, x)) continue;
             if (!move_to(h, g_work.slot[i], x)) continue;
+            outcome_seen(OUTCOME_AI_DEFENCE_MOVE);
             b.ordered = MOVED;
             have += b.soldiers;
         }
@@ -208,6 +211,7 @@ bool gather_attack(uint8_t h, uint16_t b, uint16_t y, int n) {
                 w = w0, units = u0;
                 drop = true;
             } else {
+                if (stay_n > 0) outcome_seen(OUTCOME_AI_GATHERING_HOME_GUARD_JOINS);
                 for (int s = 0; s < stay_n; ++s) {
                     busyo[daimyo[h].members[stay[s]]].ordered = CHOSEN;
                     chosen[chosen_n++] = stay[s];
@@ -216,6 +220,7 @@ bool gather_attack(uint8_t h, uint16_t b, uint16_t y, int n) {
         }
     }
     if (drop) {
+        outcome_seen(OUTCOME_AI_GATHERING_DROPPED);
         for (int c = 0; c < chosen_n; ++c) busyo[daimyo[h].members[chosen[c]]].ordered = 0;
         return false;
     }
@@ -230,6 +235,7 @@ bool gather_attack(uint8_t h, uint16_t b, uint16_t y, int n) {
     }
     siro[b].ai_mark = MARK_LAUNCHED;
     siro[y].ai_mark = MARK_LAUNCHED;
+    outcome_seen(OUTCOME_AI_GATHERING_LAUNCHED);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "runtime/step.h"
 #include "thinking/plan_common.h"
 #include "screens/messages.h"
+#include "world/observer.h"
 #include "world/queries.h"
 #include "world/records.h"
 
@@ -42,8 +43,10 @@ void operation_payment(uint8_t h) {
         }
         if (cost <= budget) {
             budget -= cost;
+            outcome_seen(OUTCOME_AI_OPERATION_PAID);
             continue;
         }
+        outcome_seen(OUTCOME_AI_OPERATION_WITHDRAWN);
         for (const MemberRef& m : siro[x].garrison) {
             uint16_t o = m.house == h ? member_general(m) : NO_BUSYO;
             if (!has_order(o)) continue;

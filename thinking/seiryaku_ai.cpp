@@ -10,6 +10,7 @@
 #include "thinking/plan_common.h"
 #include "world/command_costs.h"
 #include "screens/messages.h"
+#include "world/observer.h"
 #include "world/queries.h"
 #include "world/reach.h"
 #include "world/records.h"
@@ -23,6 +24,7 @@ void cultivate(uint8_t h, Kuni& p) {
     Daimyo& d = daimyo[h];
     p.cultivated = 1;
     d.gold = (uint16_t)(d.gold - 100);
+    outcome_seen(OUTCOME_AI_CULTIVATE);
     unsigned r = (unsigned)rand_below(20);
     unsigned koku = p.koku + r + 10;
     if (p.koku < p.koku_max) p.koku = (uint16_t)(koku < p.koku_max ? koku : p.koku_max);
@@ -49,6 +51,7 @@ void build(uint16_t c, unsigned g, int& budget) {
     if (budget < 0) budget = 0;
     s.level = (uint8_t)(s.level + g);
     --daimyo[s.owner].cp;
+    outcome_seen(OUTCOME_AI_BUILD);
 }
 
 bool threatened(uint8_t h, uint16_t c) { return castle_defence(c) < enemy_threat(h, c).value; }

@@ -135,7 +135,7 @@ int siro_data_check() {
         if (bad++ == 0) {
             char line[64];
             std::snprintf(line, sizeof line, "siro err siro[%d] code=%d   ", c, code);
-            world_report(line);
+            world_debug(line);
         }
     }
     return bad;

@@ -7,5 +7,11 @@
 extern void (*world_report_hook)(const char* cp932);
 
 void world_report(const char* cp932);
+
+// The castle data check's findings: a heuristic that also fires on sound worlds (a general
+// taken into member slot 0 of house 0 reads as an empty entry), so it never interrupts play
+// with a box; it goes to this hook (a line on stderr) and is kept as the last report.
+extern void (*world_debug_hook)(const char* cp932);
+void world_debug(const char* cp932);
 const char* world_report_last();
 void world_report_clear();

@@ -14,18 +14,25 @@ size_t g_used;
 const char* g_table = "";
 int g_index;
 
-void where(const char* table, int index) {
+// The record a repair is in: a table and its index, or (index -1) a named value of the state.
+void where(const char* table, int index = -1) {
     g_table = table;
     g_index = index;
+}
+
+void line(const char* text) {
+    if (g_used >= sizeof g_report) return;
+    int n = g_index >= 0 ? std::snprintf(g_report + g_used, sizeof g_report - g_used, "%s %d: %s\n", g_table, g_index, text)
+                         : std::snprintf(g_report + g_used, sizeof g_report - g_used, "%s: %s\n", g_table, text);
+    g_used = n > 0 && g_used + (size_t)n < sizeof g_report ? g_used + (size_t)n : sizeof g_report;
 }
 
 // One line per repair, for the developer's stderr: which record, what it held.
 void note(unsigned long was, unsigned long now) {
     ++g_fixed;
-    if (g_used >= sizeof g_report) return;
-    int n = std::snprintf(g_report + g_used, sizeof g_report - g_used, "%s %d: %lu -> %lu\n", g_table, g_index,
-                          was, now);
-    g_used = n > 0 && g_used + (size_t)n < sizeof g_report ? g_used + (size_t)n : sizeof g_report;
+    char text[48];
+    std::snprintf(text, sizeof text, "%lu -> %lu", was, now);
+    line(text);
 }
 
 template <class T>
@@ -71,7 +78,8 @@ void permutation_fix(uint8_t (&order)[N]) {
     }
     if (ok) return;
     for (size_t i = 0; i < N; ++i) order[i] = (uint8_t)i;
-    note(N, N);  // an order list made the identity again
+    ++g_fixed;
+    line("not an order of them all; reset to table order");
 }
 
 }  // namespace
@@ -138,24 +146,34 @@ int world_sanitize() {
         if (b.muskets > b.soldiers) fix(b.muskets, b.soldiers);
         if (b.rank > RANK_BAND_LEADER) fix(b.rank, RANK_VASSAL);
     }
-    where("doku", 0);
-    for (auto& g : doku) index_or_none16(g, BUSYO_COUNT, NO_BUSYO);
-    where("turn", 0);
-    for (auto& row : history.heads)
-        for (auto& g : row) index_or_none16(g, BUSYO_COUNT, NO_BUSYO);
+    for (int i = 0; i < DOKU_COUNT; ++i) {
+        where("doku", i);
+        index_or_none16(doku[i], BUSYO_COUNT, NO_BUSYO);
+    }
+    // History rows are years.
+    for (int y = 0; y < HISTORY_YEARS; ++y) {
+        where("turn", HISTORY_FIRST_YEAR + y);
+        for (auto& g : history.heads[y]) index_or_none16(g, BUSYO_COUNT, NO_BUSYO);
+    }
     return g_fixed;
 }
 
 int state_sanitize() {
     g_fixed = 0;
-    where("system", 0);
+    where("season");
     if (game.season > WINTER) fix<uint8_t>(game.season, SPRING);
+    where("phase");
     if (game.phase > KASSEN) fix<uint8_t>(game.phase, KOUSIN);
+    where("player house");
     if (game.player_house >= HOUSE_COUNT && game.player_house != PLAYER_AUTOPLAY) fix<uint8_t>(game.player_house, 0);
+    where("current kuni");
     index_or_none(game.cur_kuni, KUNI_COUNT, NO_KUNI);
     // 1550 is the set-up winter before the first spring; history rows end with 1622.
+    where("year");
     if (game.year < 1550 || game.year > 1622) fix<uint16_t>(game.year, game.year < 1550 ? 1550 : 1622);
+    where("house order");
     permutation_fix(game.house_order);
+    where("independent order");
     permutation_fix(game.doku_order);
     return g_fixed;
 }

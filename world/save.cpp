@@ -4,6 +4,7 @@
 #include "runtime/random.h"
 #include "world/bookkeeping.h"
 #include "world/dev_report.h"
+#include "world/integrity.h"
 #include "world/invariants.h"
 #include "world/records.h"
 #include "world/sanitize.h"
@@ -39,13 +40,23 @@ const char* staged(const char* dir, const char* file) {
 }
 const char commit_mark[] = "commit";
 
+// "<dir>\.new": where a committed set is read from when it could not be put in place.
+const char* staged_dir(const char* dir) {
+    static char path[512];
+    std::snprintf(path, sizeof path, "%s\\.new", dir);
+    return path;
+}
+
 uint8_t g_system[SYSTEM_BIN_SIZE];  // system.bin of the save in progress
+uint8_t g_sum[INTEGRITY_SIZE];      // its integrity record
+int g_save_failure = FILE_FAIL_NONE;
 uint8_t g_copy[76000 + 1];          // one staged file during recovery (the largest + 1)
 
 // The set of files of a world directory: the table images, then these two.
 const TableImage state_files[] = {
     {"turn.bin", &history, sizeof history},
-    {"system.bin", g_system, sizeof g_system},  // last: it names the slot in the list
+    {"system.bin", g_system, sizeof g_system},  // it names the slot in the list
+    {integrity_file, g_sum, sizeof g_sum},      // last: it vouches for the files before it
 };
 static_assert(sizeof(Busyo) * BUSYO_COUNT + 1 == sizeof g_copy);
 
@@ -59,13 +70,24 @@ bool each_file(F f) {
     return true;
 }
 
-// Writes the live world (and g_system) as the set of files; with stage, into the
-// staging sub-directory. Each file is replaced whole.
+// g_system and g_sum for the live world at this moment.
+void state_build() {
+    system_image_build(g_system, rand_seed_get(), save_date(), save_time());
+    int i = 0;
+    each_file([&](const TableImage& f) {
+        if (f.data != g_sum) integrity_put(g_sum, i++, f.data, f.size);
+        return true;
+    });
+}
+
+// Writes the live world (and g_system, g_sum) as the set of files; with stage, into the
+// staging sub-directory, stopping at the first failure (the set is of no use then).
+// Each file is replaced whole.
 bool write_set(const char* dir, bool stage) {
     bool ok = true;
     each_file([&](const TableImage& f) {
         ok = file_write_all(stage ? staged(dir, f.file) : join(dir, f.file), f.data, f.size) && ok;
-        return true;
+        return ok || !stage;
     });
     return ok;
 }
@@ -94,23 +116,46 @@ const char* snapshot_dir_of_phase(int phase) {
 // lock) would interleave their staged files, so a save holds the slot's own lock
 // throughout. Temporary files of a writer killed in the middle are cleared first.
 bool world_save(const char* dir) {
-    if (!dir || !dir_lock(dir)) return false;
+    file_failure_clear();
+    g_save_failure = FILE_FAIL_NONE;
+    if (!dir) {
+        g_save_failure = FILE_FAIL_OTHER;
+        return false;
+    }
+    // Junk in the slot's folder (left by hand or by another program) is cleared first: a
+    // file named ".new", a folder named ".lock" or "commit" would fail every later save.
+    path_clear(join(dir, ".lock"), false);
+    if (!dir_lock(dir)) {
+        g_save_failure = file_failure();
+        return false;
+    }
     stale_temps_remove(dir);
-    system_image_build(g_system, rand_seed_get(), save_date(), save_time());
-    // The staging set of an earlier save must not be half-overwritten while it is marked.
+    path_clear(staged_dir(dir), true);
+    path_clear(staged(dir, commit_mark), false);
+    each_file([dir](const TableImage& f) {
+        path_clear(staged(dir, f.file), false);
+        path_clear(join(dir, f.file), false);
+        return true;
+    });
+    state_build();
+    // A committed set that could not be put in place is the one whole copy of the slot's
+    // last save (its own files may be half copied): it is neither overwritten nor dropped.
     world_save_recover(dir);
-    bool ok = !(committed(dir) && !commit_set(dir, 0)) && write_set(dir, true) && commit_set(dir, 1) &&
-              write_set(dir, false);
+    bool ok = !committed(dir) && write_set(dir, true) && commit_set(dir, 1) && write_set(dir, false);
+    // Put in place: a mark left set only makes the next reader copy the same set again.
     if (ok) commit_set(dir, 0);
+    else g_save_failure = file_failure() != FILE_FAIL_NONE ? file_failure() : FILE_FAIL_OTHER;
     dir_unlock();
     return ok;
 }
+
+int world_save_failure() { return g_save_failure; }
 
 // Snapshots are rewritten every phase and never resumed from: each file is written whole,
 // without the staging step.
 bool world_snapshot(const char* dir) {
     if (!dir) return false;
-    system_image_build(g_system, rand_seed_get(), save_date(), save_time());
+    state_build();
     return write_set(dir, false);
 }
 
@@ -127,6 +172,16 @@ void world_save_recover(const char* dir) {
     }
     // Copied, or a damaged staging set that must not replace the slot.
     commit_set(dir, 0);
+}
+
+const char* world_slot_source(const char* dir) {
+    if (!dir) return nullptr;
+    world_save_recover(dir);
+    if (!committed(dir)) return dir;
+    // The copy could not be finished (the disk is full, say): the slot's own files may be a
+    // mixture of two saves, the staged set is whole.
+    bool whole = each_file([dir](const TableImage& f) { return file_size_of(staged(dir, f.file)) == (long)f.size; });
+    return whole ? staged_dir(dir) : nullptr;
 }
 
 namespace {
@@ -146,9 +201,28 @@ bool whole_size(const char* dir, const char* file, size_t size) {
     long n = file_size_of(join(dir, file));
     if (n == (long)size) return true;
     char why[64];
-    if (n < 0) std::snprintf(why, sizeof why, "missing");
-    else std::snprintf(why, sizeof why, "%ld bytes, not %zu", n, size);
+    if (file_kind_of(join(dir, file)) == FILE_ABSENT) std::snprintf(why, sizeof why, "missing");
+    else if (n < 0) std::snprintf(why, sizeof why, "damaged (not a regular file)");
+    else std::snprintf(why, sizeof why, "damaged (%ld bytes, not %zu)", n, size);
     return refuse(dir, file, why);
+}
+
+// The slot's integrity record against the files just read (tables in memory, system.bin
+// in img): false with the reason when a file differs. *has gets whether the slot has one.
+bool integrity_ok(const char* dir, const uint8_t* img, bool* has) {
+    *has = file_kind_of(join(dir, integrity_file)) != FILE_ABSENT;
+    if (!*has) return true;
+    static uint8_t record[INTEGRITY_SIZE];
+    if (!whole_size(dir, integrity_file, INTEGRITY_SIZE) || !file_read_all(join(dir, integrity_file), record, sizeof record))
+        return false;
+    int i = 0;
+    for (const TableImage& t : table_images)
+        if (!integrity_matches(record, i++, t.data, t.size)) return refuse(dir, t.file, "damaged (does not match sum.bin)");
+    if (!integrity_matches(record, i++, &history, sizeof history))
+        return refuse(dir, "turn.bin", "damaged (does not match sum.bin)");
+    if (!integrity_matches(record, i, img, SYSTEM_BIN_SIZE))
+        return refuse(dir, "system.bin", "damaged (does not match sum.bin)");
+    return true;
 }
 
 // The live world while a load is tried: a refused load puts it back untouched.
@@ -197,6 +271,8 @@ bool read_checked(const char* dir, bool slot, int* level, int* repaired) {
     static uint8_t system[SYSTEM_BIN_SIZE];
     if (slot) {
         long n = file_read_some(join(dir, "system.bin"), system, sizeof system);
+        if (n < 0 && file_kind_of(join(dir, "system.bin")) != FILE_ABSENT)
+            return refuse(dir, "system.bin", "damaged (not a regular file)");
         if (n < 0) return refuse(dir, nullptr, "empty slot (no system.bin)");
         if (system_image_is_empty(system, n)) return refuse(dir, nullptr, "empty slot");
         if (!whole_size(dir, "system.bin", SYSTEM_BIN_SIZE) || !whole_size(dir, "turn.bin", sizeof history))
@@ -208,19 +284,40 @@ bool read_checked(const char* dir, bool slot, int* level, int* repaired) {
         if (!whole_size(dir, t.file, t.size)) return false;
     for (const TableImage& t : table_images)
         if (!file_read_all(join(dir, t.file), t.data, t.size)) return refuse(dir, t.file, "cannot be read");
+    bool has_record = false;
     if (slot) {
+        if (!file_read_all(join(dir, "turn.bin"), &history, sizeof history)) return refuse(dir, "turn.bin", "cannot be read");
+        if (!integrity_ok(dir, system, &has_record)) return false;
+        // Who the player is is never guessed: another house in the player's place is not a
+        // repair but another game.
+        uint8_t house = system[SYS_STATE + 2];
+        if (house >= HOUSE_COUNT && house != PLAYER_AUTOPLAY) {
+            char why[64];
+            std::snprintf(why, sizeof why, "damaged (player house %u)", house);
+            return refuse(dir, "system.bin", why);
+        }
         uint32_t seed = 0;
         bool has_seed = false;
         *level = system_image_apply(system, SYSTEM_BIN_SIZE, &seed, &has_seed);
         if (has_seed) rand_seed_set(seed);
-        if (!file_read_all(join(dir, "turn.bin"), &history, sizeof history)) return refuse(dir, "turn.bin", "cannot be read");
     } else {
         uint8_t scen[SCENARIO_SYSTEM_SIZE];
         if (!file_read_all(join(dir, "system.bin"), scen, sizeof scen)) return refuse(dir, "system.bin", "cannot be read");
         scenario_image_apply(scen, sizeof scen);
     }
     *repaired = world_sanitize();
-    if (slot) *repaired += state_sanitize();
+    if (slot) {
+        int state_fixed = state_sanitize();
+        // A slot with its record was written whole by this game: an impossible year, season
+        // or turn order in it is damage, not an older save's slip.
+        if (state_fixed && has_record) {
+            const char* r = sanitize_report();
+            char why[120];
+            std::snprintf(why, sizeof why, "damaged (%.*s)", (int)std::strcspn(r, "\n"), r);
+            return refuse(dir, "system.bin", why);
+        }
+        *repaired += state_fixed;
+    }
     static char report[512];
     int problems = world_check(report, sizeof report);
     if (slot) {
@@ -241,14 +338,32 @@ bool read_checked(const char* dir, bool slot, int* level, int* repaired) {
 
 const char* world_load_error() { return g_load_error; }
 
-bool world_loadable(const char* dir) {
+namespace {
+
+// The folder a slot is read from, or null (refused) when an interrupted save left neither
+// a whole slot nor a whole staged set.
+const char* slot_source_or_refuse(const char* dir) {
+    const char* from = world_slot_source(dir);
+    if (!from) refuse(dir, nullptr, "an interrupted save could not be finished");
+    return from;
+}
+
+}  // namespace
+
+bool world_dir_check(const char* dir, bool slot) {
+    g_load_error[0] = 0;
     if (!dir) return false;
-    world_save_recover(dir);
     live_keep();
     int level, repaired;
-    bool ok = read_checked(dir, true, &level, &repaired);
+    bool ok = read_checked(dir, slot, &level, &repaired);
     live_put_back();
     return ok;
+}
+
+bool world_loadable(const char* dir) {
+    g_load_error[0] = 0;
+    const char* from = dir ? slot_source_or_refuse(dir) : nullptr;
+    return from && world_dir_check(from, true);
 }
 
 bool world_ready() { return g_ready; }
@@ -256,11 +371,15 @@ bool world_ready() { return g_ready; }
 bool world_load(const char* dir) {
     g_load_error[0] = 0;
     if (!dir) return refuse("", nullptr, "no such slot");
-    world_save_recover(dir);
     bool slot = game.phase_fresh == 0;
+    const char* from = slot ? slot_source_or_refuse(dir) : dir;
+    if (!from) {
+        world_report(g_load_error);
+        return false;
+    }
     live_keep();
     int level, repaired;
-    if (!read_checked(dir, slot, &level, &repaired)) {
+    if (!read_checked(from, slot, &level, &repaired)) {
         live_put_back();
         world_report(g_load_error);
         return false;

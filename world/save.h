@@ -22,18 +22,30 @@ extern void (*world_panels_redraw_hook)();
 // (the slot then holds the previous save, or the new one once a reader has finished the
 // copy).
 bool world_save(const char* dir);
+// Why the last world_save failed (a FileFailure of runtime/files.h), FILE_FAIL_NONE after a
+// save that completed.
+int world_save_failure();
 // Writes the world after one of the player's command phases, each file replaced whole.
 bool world_snapshot(const char* dir);
 // Finishes a committed save that was interrupted while its files were being copied.
 // world_load and the slot list call it before reading a slot.
 void world_save_recover(const char* dir);
+// The folder a slot is read from after world_save_recover: the slot itself, or its staged
+// set "<dir>\\.new" when a committed save could not be put in place (a full disk); null
+// when neither is whole. A slot is never read as a mixture of two saves.
+const char* world_slot_source(const char* dir);
 // Reads a world directory: with phase_fresh 0 a slot (its system.bin and turn.bin, the
 // random state restored), with 1 the scenario (seeded from the clock). Out-of-range
 // single values are repaired to "none" and listed on stderr. Refused (false, the live
 // world left as it was, the reason in world_load_error and reported with world_report):
-// an empty slot, a file missing or of the wrong size, a world breaking its invariants
-// after the repair. Nothing is ever written into the directory read.
+// an empty slot, a file missing or of the wrong size, a slot whose files differ from its
+// integrity record (sum.bin) or whose player house does not exist, an impossible state in
+// a slot with the record, a world breaking its invariants after the repair. Nothing is ever written into the directory read.
 bool world_load(const char* dir);
+// Whether the directory's files pass the load's rules, as a slot or as the scenario; reads
+// only (an interrupted save is not finished), the live world is left as it was, the reason
+// in world_load_error. The scenario checker uses it.
+bool world_dir_check(const char* dir, bool slot);
 // Whether world_load would take the directory as a slot; the live world is left as it was.
 bool world_loadable(const char* dir);
 // "DIR\\FILE: reason" of the last refused load.

@@ -60,9 +60,9 @@ namespace {
 
 // Reads the slot's system.bin; the byte count, or -1.
 long slot_image(int slot, uint8_t (&img)[SYSTEM_BIN_SIZE]) {
-    const char* dir = slot_dir(slot);
+    // Read from where a load would read: never system.bin of one save over another's tables.
+    const char* dir = world_slot_source(slot_dir(slot));
     if (!dir) return -1;
-    world_save_recover(dir);
     char name[64];
     std::snprintf(name, sizeof name, "%s\\system.bin", dir);
     return file_read_some(name, img, sizeof img);

@@ -1,5 +1,6 @@
 #include "platform/backend/bk_audio.h"
 
+#include "platform/backend/bk_file.h"
 #include "platform/backend/bk_memory.h"
 #include "platform/backend/bk_system.h"
 #include "platform/backend/bk_video.h"
@@ -290,11 +291,10 @@ uint32_t le(const uint8_t* p, int bytes) {
 EffectLoad header_check(const char* path, int rate, int bits, uint32_t* data_len) {
     struct stat st;
     if (!path || !path[0] || ::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return EFFECT_MISSING;
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return EFFECT_MISSING;
     static uint8_t head[4096];
-    size_t n = std::fread(head, 1, sizeof head, f);
-    std::fclose(f);
+    long got = file_read(path, head, sizeof head);
+    if (got < 0) return EFFECT_MISSING;
+    size_t n = (size_t)got;
     uint64_t file_size = (uint64_t)st.st_size;
     if (n < 12 || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0)
         return EFFECT_BAD_FORMAT;
@@ -334,7 +334,7 @@ EffectLoad effect_load(int slot, const char* path_utf8, int rate, int bits) {
     SDL_AudioSpec spec;
     Uint8* wav = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV(path_utf8, &spec, &wav, &len)) return EFFECT_BAD_FORMAT;
+    if (!file_exists(path_utf8) || !SDL_LoadWAV(path_utf8, &spec, &wav, &len)) return EFFECT_BAD_FORMAT;
     // What SDL read must be what the header check saw.
     SDL_AudioFormat want = bits == 8 ? AUDIO_U8 : AUDIO_S16LSB;
     if (spec.freq != rate || spec.channels != 1 || spec.format != want || len == 0 || len > data_len) {
@@ -431,6 +431,8 @@ bool synth_build(const char* font, fluid_settings_t** out_settings, fluid_synth_
 
 // Under the device lock: a player for the piece, from its start.
 bool player_start(const char* path_utf8, bool loop) {
+    // A FIFO or device at a piece's name would hold the device lock for ever.
+    if (!file_exists(path_utf8)) return false;
     g_player = new_fluid_player(g_synth);
     if (!g_player) return false;
     if (fluid_player_add(g_player, path_utf8) != FLUID_OK || fluid_player_play(g_player) != FLUID_OK) {

@@ -81,30 +81,47 @@ bool path_resolve(const char* dir, const char* game_path, char* out, size_t out_
     return true;
 }
 
-bool file_exists(const char* path) {
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return false;
-    std::fclose(f);
-    return true;
+// The test layer's plan and the count of write-side operations since it was set.
+namespace {
+long g_fault_at = 0;        // 0: no failures injected
+int g_fault_err = 0;
+bool g_fault_sticky = false;
+unsigned g_fault_kinds = 0;
+long g_fault_ops = 0;
+int g_last_error = 0;
+
+// Counts a write-side operation of the kind; true (errno set) when the plan fails it.
+bool fault(unsigned kind) {
+    if (!g_fault_at || !(g_fault_kinds & kind)) return false;
+    ++g_fault_ops;
+    if (g_fault_ops == g_fault_at || (g_fault_sticky && g_fault_ops > g_fault_at)) {
+        errno = g_fault_err;
+        return true;
+    }
+    return false;
 }
 
-long file_size(const char* path) {
-    struct stat st;
-    if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-    return (long)st.st_size;
+bool failed() {
+    g_last_error = errno ? errno : EIO;
+    return false;
 }
 
-long file_read(const char* path, void* buf, size_t size) {
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return -1;
-    size_t n = std::fread(buf, 1, size, f);
-    std::fclose(f);
-    return (long)n;
-}
-
-long file_read_at(const char* path, long offset, void* buf, size_t size) {
-    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+// Opens a file for reading only when it is a regular file: a FIFO would block the open
+// or the read, a device never ends, a directory reads as an error. O_NONBLOCK keeps the
+// open of a FIFO from waiting for a writer; the check after it holds for what was opened.
+int open_regular(const char* path) {
+    int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
+long read_fd(int fd, long offset, void* buf, size_t size) {
     size_t got = 0;
     while (got < size) {
         ssize_t n = ::pread(fd, static_cast<char*>(buf) + got, size - got, (off_t)offset + (off_t)got);
@@ -112,8 +129,53 @@ long file_read_at(const char* path, long offset, void* buf, size_t size) {
         if (n <= 0) break;
         got += (size_t)n;
     }
-    ::close(fd);
     return (long)got;
+}
+
+// Makes the renames in a directory durable: without it a power loss can bring back the
+// old name after the save was reported done.
+void dir_sync(const char* dir) {
+    int fd = ::open(dir[0] ? dir : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+void file_fault_set(long at, int err, bool sticky, unsigned kinds) {
+    g_fault_at = at;
+    g_fault_err = err;
+    g_fault_sticky = sticky;
+    g_fault_kinds = kinds;
+    g_fault_ops = 0;
+}
+long file_fault_ops() { return g_fault_ops; }
+int file_error_last() { return g_last_error; }
+void file_error_clear() { g_last_error = 0; }
+
+int file_kind(const char* path) {
+    struct stat st;
+    if (::stat(path, &st) != 0) return errno == ENOENT || errno == ENOTDIR ? FILE_KIND_NONE : FILE_KIND_OTHER;
+    return S_ISREG(st.st_mode) ? FILE_KIND_REGULAR : FILE_KIND_OTHER;
+}
+
+bool file_exists(const char* path) { return file_kind(path) == FILE_KIND_REGULAR; }
+
+long file_size(const char* path) {
+    struct stat st;
+    if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    return (long)st.st_size;
+}
+
+long file_read(const char* path, void* buf, size_t size) { return file_read_at(path, 0, buf, size); }
+
+long file_read_at(const char* path, long offset, void* buf, size_t size) {
+    int fd = open_regular(path);
+    if (fd < 0) return -1;
+    long got = read_fd(fd, offset, buf, size);
+    ::close(fd);
+    return got;
 }
 
 bool dir_make(const char* path) {
@@ -124,7 +186,15 @@ bool dir_make(const char* path) {
         if (tmp[i] == '/' || tmp[i] == 0) {
             char c = tmp[i];
             tmp[i] = 0;
-            if (::mkdir(tmp, 0755) != 0 && errno != EEXIST) return false;
+            struct stat st;
+            if (::stat(tmp, &st) == 0) {
+                if (!S_ISDIR(st.st_mode)) {
+                    errno = ENOTDIR;
+                    return failed();
+                }
+            } else if (fault(FAULT_MKDIR) || (::mkdir(tmp, 0755) != 0 && errno != EEXIST)) {
+                return failed();
+            }
             tmp[i] = c;
         }
     }
@@ -137,23 +207,51 @@ bool file_write(const char* path, const void* buf, size_t size) {
     if (char* slash = std::strrchr(dir, '/')) {
         *slash = 0;
         if (dir[0] && !dir_make(dir)) return false;
+    } else {
+        dir[0] = 0;
     }
     char tmp[2100];
     std::snprintf(tmp, sizeof tmp, "%s.tmp%ld", path, (long)::getpid());
-    FILE* f = std::fopen(tmp, "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(buf, 1, size, f) == size;
-    ok = (std::fflush(f) == 0) && ok;
-    ok = (::fsync(::fileno(f)) == 0) && ok;
-    ok = (std::fclose(f) == 0) && ok;
-    if (!ok || std::rename(tmp, path) != 0) {
-        std::remove(tmp);
+    // A name already there (a link planted at the temporary name) is not followed.
+    int fd = fault(FAULT_CREATE) ? -1 : ::open(tmp, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return failed();
+    const char* p = static_cast<const char*>(buf);
+    size_t left = size;
+    bool ok = true;
+    while (ok && left > 0) {
+        ssize_t n = fault(FAULT_WRITE) ? -1 : ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            ok = failed();
+            break;
+        }
+        p += n;
+        left -= (size_t)n;
+    }
+    if (ok && (fault(FAULT_WRITE) || ::fsync(fd) != 0)) ok = failed();
+    if (::close(fd) != 0 && ok) ok = failed();
+    if (ok && (fault(FAULT_RENAME) || std::rename(tmp, path) != 0)) ok = failed();
+    if (!ok) {
+        int err = g_last_error;
+        if (!fault(FAULT_REMOVE)) ::unlink(tmp);
+        g_last_error = err;
         return false;
     }
+    dir_sync(dir);
     return true;
 }
 
-bool file_remove(const char* path) { return std::remove(path) == 0; }
+bool path_clear(const char* path, bool want_dir) {
+    struct stat st;
+    if (::lstat(path, &st) != 0) return true;
+    if (want_dir ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode)) return true;
+    if (fault(FAULT_REMOVE)) return failed();
+    if ((S_ISDIR(st.st_mode) ? ::rmdir(path) : ::unlink(path)) != 0) return failed();
+    return true;
+}
+
+bool file_remove(const char* path) { return !fault(FAULT_REMOVE) && std::remove(path) == 0; }
 
 namespace {
 
@@ -194,13 +292,17 @@ int dir_lock(const char* dir) {
     if (!dir_make(dir)) return -1;
     char path[2048];
     std::snprintf(path, sizeof path, "%s/.lock", dir);
-    int fd = ::open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return -1;
+    int fd = fault(FAULT_CREATE) ? -1 : ::open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        failed();
+        return -1;
+    }
     for (int tries = 0; tries < 200; ++tries) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
         if (errno != EWOULDBLOCK && errno != EINTR) break;
         ::usleep(10000);
     }
+    g_last_error = EWOULDBLOCK;
     ::close(fd);
     return -1;
 }

@@ -1,5 +1,7 @@
 #include "platform/backend/bk_image.h"
 
+#include "platform/backend/bk_file.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -39,7 +41,8 @@ bool header_size(SDL_RWops* f, int* w, int* h) {
 }
 
 SDL_Surface* load_raw(const char* path) {
-    if (!path || !path[0]) return nullptr;
+    // A FIFO or device at a picture's name would block or never end the read.
+    if (!path || !path[0] || !file_exists(path)) return nullptr;
     SDL_RWops* f = SDL_RWFromFile(path, "rb");
     if (!f) return nullptr;
     // A damaged header may declare a picture of gigabytes, which the decoder allocates before
@@ -78,7 +81,7 @@ bool convert_into(SDL_Surface* raw, uint32_t* out, int w, int h, int x, int y, i
 // The size from the file's header alone: a sheet is sized and then loaded, and decoding it
 // twice cost a sixth of the start-up.
 bool image_size(const char* path_utf8, int* w, int* h) {
-    if (!path_utf8 || !path_utf8[0]) return false;
+    if (!path_utf8 || !path_utf8[0] || !file_exists(path_utf8)) return false;
     SDL_RWops* f = SDL_RWFromFile(path_utf8, "rb");
     if (!f) return false;
     bool ok = header_size(f, w, h);

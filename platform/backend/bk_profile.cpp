@@ -31,12 +31,20 @@ int leading_int(const char* s) {
 }  // namespace
 
 int profile_int_from(const char* path, const char* section, const char* key, int def) {
-    FILE* f = std::fopen(path, "r");
-    if (!f) return def;
-    char line[512];
+    // Read whole and bounded, a regular file only: a FIFO or /dev/zero linked in its place
+    // must not stop the game at start.
+    static char text[64 * 1024 + 1];
+    long n = file_read(path, text, sizeof text - 1);
+    if (n < 0) return def;
+    text[n] = 0;
     bool in_section = false;
     int result = def;
-    while (std::fgets(line, sizeof line, f)) {
+    char* next = text;
+    while (*next) {
+        char* line = next;
+        size_t len = std::strcspn(line, "\n");
+        next = line + len + (line[len] ? 1 : 0);
+        line[len] = 0;
         char* s = trim(line);
         if (*s == ';' || *s == '#' || *s == 0) continue;
         if (*s == '[') {
@@ -55,7 +63,6 @@ int profile_int_from(const char* path, const char* section, const char* key, int
             break;
         }
     }
-    std::fclose(f);
     return result;
 }
 

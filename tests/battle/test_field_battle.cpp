@@ -21,6 +21,7 @@
 #include "tests/battle/battle_levels.h"
 #include "tests/platform/sheet_fixture.h"
 #include "tests/world/fixture.h"
+#include "world/observer.h"
 #include "world/records.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +164,25 @@ TEST_F(FieldBattle, EitherDeploymentGivesBothArmiesTheirThreeUnits) {
         EXPECT_EQ(battle.sides[att].units[2].general, 10);
     }
     EXPECT_GT(deployed, 0);
+}
+
+TEST_F(FieldBattle, AComputerAttackerOfFewerThanThreeSoldiersLeavesTheField) {
+    // The plans never send fewer than three soldiers; a force cut down after it was sent (its
+    // own castle attacked earlier in the phase) still comes, and goes home at deployment.
+    // Whole campaigns hardly ever show it.
+    uint32_t counts[OUTCOME_COUNT] = {};
+    outcome_counts = counts;
+    for (uint16_t total : {2, 3}) {
+        SetUp();
+        game.player_house = 5;
+        const int att = battle.attacker_side;
+        battle.sides[att].total_soldiers = total;
+        rand_seed_set(1);
+        deploy_computer(att);
+        EXPECT_EQ(battle.sides[att].status, total < 3 ? STATUS_RETREAT : STATUS_FIGHTING) << total;
+    }
+    outcome_counts = nullptr;
+    EXPECT_EQ(counts[OUTCOME_FIELD_ATTACKER_TOO_WEAK], 1u);
 }
 
 TEST_F(FieldBattle, ATargetBeatenToExactlyZeroAttackRoutsItsSide) {

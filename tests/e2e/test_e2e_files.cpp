@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -99,6 +100,118 @@ TEST_F(Files, ADamagedSlotIsRefusedEverywhereAndKeepsItsBytes) {
             EXPECT_EQ(contents(2), before) << "the damaged slot was written";
         }
     }
+}
+
+// A slot refused for what it holds says why where it is chosen: its row on the title opens
+// the data error box with the reason, and the list stays. A slot whose player house does
+// not exist is not loaded as another house's game, also in an older save without the
+// integrity record; a file differing from the record is named.
+TEST_F(Files, ARefusedSlotSaysWhyOnTheTitle) {
+    save_a_game(1);
+    struct Case {
+        const char* file;
+        size_t offset;
+        bool record;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"system.bin", 23, false, "log2.dat\\system.bin: damaged (player house 200)"},
+        {"system.bin", 23, true, "log2.dat\\system.bin: damaged (does not match sum.bin)"},
+        {"busyo21.bin", 5000, true, "log2.dat\\busyo21.bin: damaged (does not match sum.bin)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        fs::remove_all(slot(2));
+        fs::copy(slot(1), slot(2), fs::copy_options::recursive);
+        if (!c.record) fs::remove(slot(2) + "/sum.bin");
+        std::string path = slot(2) + "/" + c.file;
+        std::string bytes = e2e::slurp(path);
+        bytes[c.offset] = (char)200;
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        auto before = contents(2);
+        std::string in = script("refused.txt", "10 click 300 206\n");
+        e2e::Run r = play({"--frames", "40", "--log", "--input", in});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find(std::string("データエラー スロット2は読み込めません。 ") + c.why), std::string::npos)
+            << r.out;
+        EXPECT_EQ(r.out.find("これでよろしいですか"), std::string::npos) << r.out;
+        e2e::Run load = play({"--load-slot", "2", "--frames", "30", "--log"});
+        EXPECT_EQ(load.status, 2) << load.err;
+        EXPECT_NE(load.err.find(c.why), std::string::npos) << load.err;
+        EXPECT_EQ(contents(2), before);
+    }
+}
+
+// FIFOs where the game reads its settings, the developer switch, a slot and a save's commit
+// mark, and the user profile linked to an endless device: the game starts, shows its title
+// and ends as asked, instead of waiting on them for ever. A FIFO as the input script or in a
+// world folder given to the checker is refused at once.
+TEST_F(Files, FifosAndDevicesDoNotHangTheGame) {
+    fs::create_directories(slot(1) + "/.new");
+    for (const std::string& f : {dir + "/vlt.ini", dir + "/debug.bin", slot(1) + "/system.bin", slot(1) + "/.new/commit"}) {
+        fs::remove(f);
+        ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0) << f;
+    }
+    std::string config = scratch + "/config";
+    fs::create_directories(config + "/kivra_vlt");
+    fs::create_symlink("/dev/zero", config + "/kivra_vlt/profile.ini");
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    std::string kept = old ? old : "";
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    e2e::Run r = play({"--frames", "40", "--log"}, 20000);
+    if (old) ::setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
+    else ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(r.status, 0) << r.err;
+
+    std::string fifo = scratch + "/script.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    e2e::Run scripted = play({"--frames", "40", "--input", fifo}, 20000);
+    EXPECT_EQ(scripted.status, 2) << scripted.err;
+    EXPECT_NE(scripted.err.find("not a file"), std::string::npos) << scripted.err;
+}
+
+// Damaged map data the game cannot do without is refused as a missing sheet is: the run
+// ends with status 3 and the data error names the file, instead of maps without castles to
+// pick, castles at the corner, or provinces that are not there.
+TEST_F(Files, DamagedMapDataIsRefusedByName) {
+    struct Case {
+        const char* file;
+        const char* what;
+        size_t offset;  // the byte changed (with a size change: the new size)
+        int value;      // -1: cut to offset, -2: one byte added
+    };
+    const Case cases[] = {
+        {"zen.bin", "a pixel of no province", 5000, 100},
+        {"zen.bin", "one byte long", 0, -2},
+        {"s__pos21.bin", "castle 999 in province 21", 21 * 864, 0x03},  // low byte 0xE7, high 0x03
+        {"s__pos21.bin", "a castle box off the map", 5 * 864 + 2, 0xFF},
+        {"s__pos21.bin", "cut short", 864 * 30, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ": " + c.what);
+        std::string path = dir + "/" + c.file;
+        std::string bytes = e2e::slurp(path);
+        ASSERT_FALSE(bytes.empty());
+        std::string good = bytes;
+        if (c.value == -1) bytes.resize(c.offset);
+        else if (c.value == -2) bytes.push_back('\0');
+        else if (std::string(c.file) == "s__pos21.bin" && c.value == 0x03) {
+            bytes[c.offset] = (char)0xE7;
+            bytes[c.offset + 1] = (char)0x03;
+        } else {
+            bytes[c.offset] = (char)c.value;
+            if (std::string(c.file) == "s__pos21.bin") bytes[c.offset + 1] = (char)c.value;
+        }
+        fs::remove(path);
+        std::ofstream(path, std::ios::binary) << bytes;
+        e2e::Run r = play({"--frames", "20"}, 30000);
+        EXPECT_EQ(r.status, 3) << r.err;
+        EXPECT_NE(r.err.find("file damaged! [" + path + "]"), std::string::npos) << r.err;
+        fs::remove(path);
+        std::ofstream(path, std::ios::binary) << good;
+    }
+    e2e::Run r = play({"--frames", "20"}, 30000);
+    EXPECT_EQ(r.status, 0) << r.err;
 }
 
 TEST_F(Files, AnEmptySlotIsNotLoaded) {

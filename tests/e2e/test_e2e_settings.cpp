@@ -1,6 +1,7 @@
 // The environment settings and the information screens as a player meets them: the sound
 // switch, saving into a slot from the settings and resuming it from the title, quitting to
 // the title and starting afresh, and the information tabs opening and closing cleanly.
+#include "platform/backend/bk_file.h"
 #include "tests/e2e/prepared_world.h"
 #include "tests/e2e/run_game.h"
 #include "world/records.h"
@@ -160,6 +161,72 @@ TEST_F(Settings, SavedIntoSlotThreeAndLoadedFromTheTitleItResumesAtThePlayersTur
         if (h < HOUSE_COUNT && daimyo[h].head < BUSYO_COUNT && member_count(h) > 0) ++after_player;
     }
     EXPECT_LE(thinking, after_player) << title.out;
+}
+
+// A save the disk or another program does not allow is told in a box, with the reason; the
+// slot keeps what it held, and once the cause is gone the same save goes through. The full
+// disk is a real one: a small memory file system over the slot's folder (root only).
+TEST_F(Settings, AFailedSaveSaysWhyAndTheNextSaveGoesThrough) {
+    struct Case {
+        const char* name;
+        const char* why;
+    };
+    const Case cases[] = {{"full", "ディスクの空きが足りません。"}, {"busy", "このスロットは他のプログラムが使用中です。"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prepare(GUNBI, 3);
+        std::string slot = dir + "/log3.dat";
+        std::string shipped = e2e::slurp(slot + "/system.bin");
+        int lock = -1;
+        bool mounted = false;
+        // Unmounted however the case ends, so that the scratch folder can go.
+        struct Unmount {
+            const std::string& at;
+            const bool& on;
+            ~Unmount() {
+                if (on) (void)std::system(("umount '" + at + "'").c_str());
+            }
+        } unmount{slot, mounted};
+        if (std::string(c.name) == "full") {
+            std::string cmd = "mount -t tmpfs -o size=100k kivra_full '" + slot + "' 2>/dev/null";
+            if (std::system(cmd.c_str()) != 0) {
+                std::printf("no file system can be mounted here: the full disk is not tried\n");
+                continue;
+            }
+            mounted = true;
+            std::ofstream(slot + "/system.bin", std::ios::binary) << shipped;
+        } else {
+            lock = bk::dir_lock(slot.c_str());
+            ASSERT_GE(lock, 0);
+        }
+        std::ostringstream s;
+        s << "36 click " << ENV_X << " " << BAR_Y << "\n"
+          << "44 move 5 60\n"
+          << "48 click " << setting_x(3) << " " << BAR_Y << "\n"  // save
+          << "56 click 300 230\n"                                  // slot 3
+          << "62 click " << YES_X << " " << YES_Y << "\n"
+          << "70 click 5 60 right\n"                               // the box's OK
+          << "76 click 5 60 right\n";                              // out of the list
+        e2e::Run r = play(s.str(), 90, {}, true, c.name);
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::string box = std::string("保存エラー スロット3に保存できませんでした。 ") + c.why;
+        EXPECT_NE(r.out.find(box), std::string::npos) << r.out;
+        // The slot as it was: the shipped empty one.
+        EXPECT_EQ(e2e::slurp(slot + "/system.bin"), shipped);
+
+        // The cause gone, the same save completes and loads.
+        if (mounted) {
+            ASSERT_EQ(std::system(("mount -o remount,size=4m '" + slot + "'").c_str()), 0);
+        }
+        bk::dir_unlock(lock);
+        e2e::Run again = play(s.str(), 90, {}, true, std::string(c.name) + "2");
+        ASSERT_EQ(again.status, 0) << again.err;
+        EXPECT_EQ(again.out.find("保存エラー"), std::string::npos) << again.out;
+        program_dir_set(dir.c_str());
+        game.phase_fresh = 0;
+        EXPECT_TRUE(world_load(slot_dir(3))) << world_load_error();
+        EXPECT_EQ(game.player_house, player);
+    }
 }
 
 TEST_F(Settings, QuittingToTheTitleAndStartingANewGameLeavesNothingOfTheOldGame) {

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -205,6 +208,22 @@ TEST_F(Sprites, MissingPictureDrawsNothingAndIsRemembered) {
     picture_load("..\\evil", 0);
     EXPECT_TRUE(picture_failed);
     EXPECT_EQ(px(0, 0), BG);
+}
+
+// A picture that is there but does not load is reported by its name in the game's folder,
+// once however often a screen draws it; a missing one stays silent.
+TEST_F(Sprites, ADamagedPictureIsReportedOnceByName) {
+    std::filesystem::create_directories(dir + "/BMP");
+    std::ofstream(dir + "/BMP/torn.BMP", std::ios::binary) << "BM not a picture";
+    ::testing::internal::CaptureStderr();
+    picture_load("torn", 0);
+    picture_load("torn", 0);
+    picture_load("absent", 0);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(picture_failed);
+    EXPECT_NE(err.find("file damaged: BMP/torn.BMP"), std::string::npos) << err;
+    EXPECT_EQ(err.find("torn"), err.rfind("torn")) << "reported twice:\n" << err;
+    EXPECT_EQ(err.find("absent"), std::string::npos) << err;
 }
 
 TEST_F(Sprites, ProvinceMapPictureDirectoryFollowsTheMode) {

@@ -20,6 +20,7 @@
 #include <cstring>
 
 SoakCounts soak_counts;
+void (*soak_also)(int point);
 
 namespace {
 
@@ -87,6 +88,7 @@ void round_trip() {
 }
 
 void observe(int point) {
+    if (soak_also) soak_also(point);
     if (point == OBSERVED_SIEGE) {
         ++soak_counts.sieges;
         return;

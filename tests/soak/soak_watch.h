@@ -18,6 +18,9 @@ constexpr int SOAK_EXIT_UNFINISHED = 4;  // the run stopped short of its goal
 
 // In the child: counts of this run so far.
 extern SoakCounts soak_counts;
+// In the child: when set, told of every observed point before the soak's own checks and
+// counts; the census samples the world there.
+extern void (*soak_also)(int point);
 // In the child: registers the game's parts and the watch, then runs the game program with
 // the given options in a fresh scratch program directory over data. Answers game_run's status.
 // A broken invariant ends the process at once with SOAK_EXIT_BROKEN.

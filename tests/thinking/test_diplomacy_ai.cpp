@@ -10,6 +10,8 @@
 #include "runtime/step.h"
 #include "tests/platform/sheet_fixture.h"
 #include "tests/world/fixture.h"
+#include "world/observer.h"
+#include "world/queries.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +144,64 @@ TEST_F(Diplomacy, AnExpiredAllianceWithAMuchBiggerPartnerIsRenewed) {
     while (!frame() && frames < 10) ++frames;
     EXPECT_EQ(daimyo[0].allies[0], 1);
     EXPECT_EQ(daimyo[0].ally_terms[0], ALLY_TERM);
+}
+
+// The player's house 0 holds castle 0 of province 0 with its head (10) and a vassal (11);
+// house 1 (level 2) holds castle 1 of the same province with a free garrison entry. The
+// computer never lures anyone but the player's men, so whole campaigns played by the
+// computer alone never show this: seeds stand in for the seasons.
+TEST_F(Diplomacy, ThePlayersVassalIsLuredAwayOrShakenAndALoyalOneNever) {
+    uint32_t counts[OUTCOME_COUNT];
+    auto world = [](uint8_t loyalty) {
+        fixture_clear();
+        fixture_kuni(0, "国", 0, 1);
+        fixture_castle(0, 0, 1, 0);
+        fixture_castle(1, 0, 1, 1);
+        fixture_general(10, 0, 0, 20);
+        fixture_general(11, 0, 0, 12);
+        fixture_general(20, 1, 1, 20);
+        daimyo[0].head = 10;
+        daimyo[1].head = 20;
+        busyo[10].rank = busyo[20].rank = RANK_FAMILY;
+        busyo[11].rank = RANK_VASSAL;
+        busyo[11].loyalty = loyalty;
+        daimyo[0].prestige = 0;
+        daimyo[1].level = 2;
+        game.player_house = 0;
+    };
+    auto season = [&]() {
+        step_reset();
+        for (int frames = 0; frames < 20; ++frames) {
+            step_enter();
+            poach_player();
+            if (step_leave()) return;
+        }
+        ADD_FAILURE() << "the lure never ended";
+    };
+    outcome_counts = counts;
+    for (uint8_t loyalty : {0, 15}) {
+        std::fill(counts, counts + OUTCOME_COUNT, 0u);
+        int defected = 0;
+        for (uint32_t seed = 1; seed < 400; ++seed) {
+            world(loyalty);
+            rand_seed_set(seed);
+            season();
+            if (house_of_general(11) != 1) continue;
+            ++defected;
+            EXPECT_EQ(busyo[11].siro, 1);
+            EXPECT_EQ(fixture_problems(), "");
+        }
+        if (loyalty == 0) {
+            EXPECT_GT(defected, 0);
+            EXPECT_EQ(counts[OUTCOME_PLAYER_GENERAL_DEFECTS], (uint32_t)defected);
+            EXPECT_GT(counts[OUTCOME_PLAYER_GENERAL_SHAKEN], 0u);
+        } else {
+            // prestige + 2 x 15 is never below a draw of 1..30.
+            EXPECT_FALSE(defected);
+            EXPECT_EQ(counts[OUTCOME_PLAYER_GENERAL_DEFECTS] + counts[OUTCOME_PLAYER_GENERAL_SHAKEN], 0u);
+        }
+    }
+    outcome_counts = nullptr;
 }
 
 }  // namespace test_diplomacy_ai

@@ -199,6 +199,16 @@ TEST_F(World, CastleDataCheckReportsTheFirstBadCastle) {
     siro[9].owner = 70;
     EXPECT_EQ(siro_data_check(), 2);
     EXPECT_STREQ(world_report_last(), "siro err siro[6] code=2   ");
+    // A debugging line, never the box a player would have to answer.
+    static int boxes, lines;
+    boxes = lines = 0;
+    world_report_hook = [](const char*) { ++boxes; };
+    world_debug_hook = [](const char*) { ++lines; };
+    siro_data_check();
+    world_report_hook = nullptr;
+    world_debug_hook = nullptr;
+    EXPECT_EQ(boxes, 0);
+    EXPECT_EQ(lines, 1);
     // A castle of house 0 whose holder is 0 may list (0, 0) anywhere.
     siro[6].owner = siro[6].holder = 0;
     EXPECT_EQ(siro_data_check(), 1);

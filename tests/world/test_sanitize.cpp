@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace test_sanitize {
 
@@ -109,6 +110,29 @@ TEST(Sanitize, CampaignState) {
     EXPECT_EQ(game.cur_kuni, NO_KUNI);
     EXPECT_EQ(game.year, 1622);
     EXPECT_EQ(state_check(nullptr, 0), 0);
+}
+
+}  // namespace test_sanitize
+
+namespace test_sanitize {
+
+// Each repair names the record it was made in: the independent's slot, the history's year,
+// the state value by name.
+TEST(Sanitize, RepairsNameTheirRecord) {
+    fixture_world();
+    doku[66] = 3000;
+    history.heads[9][2] = 2500;
+    EXPECT_EQ(world_sanitize(), 2);
+    std::string report = sanitize_report();
+    EXPECT_NE(report.find("doku 66: 3000 -> 65535\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("turn 1560: 2500 -> 65535\n"), std::string::npos) << report;
+
+    game.season = 9;
+    game.house_order[0] = game.house_order[1];
+    EXPECT_EQ(state_sanitize(), 2);
+    report = sanitize_report();
+    EXPECT_NE(report.find("season: 9 -> 0\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("house order: not an order of them all"), std::string::npos) << report;
 }
 
 }  // namespace test_sanitize

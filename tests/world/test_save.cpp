@@ -4,6 +4,7 @@
 #include "tests/world/fixture.h"
 #include "world/bookkeeping.h"
 #include "world/dev_report.h"
+#include "world/integrity.h"
 #include "world/queries.h"
 #include "world/sanitize.h"
 #include "world/save.h"
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 
 namespace {
@@ -189,9 +191,17 @@ void stage_by_hand(uint8_t commit, const char* short_file = nullptr) {
         bool cut = short_file && std::strcmp(short_file, name) == 0;
         put_file(std::string("log3.dat/.new/") + name, data, cut ? size / 2 : size);
     };
-    for (const TableImage& t : table_images) stage(t.file, t.data, t.size);
+    uint8_t sum[INTEGRITY_SIZE];
+    int i = 0;
+    for (const TableImage& t : table_images) {
+        stage(t.file, t.data, t.size);
+        integrity_put(sum, i++, t.data, t.size);
+    }
     stage("turn.bin", &history, sizeof history);
+    integrity_put(sum, i++, &history, sizeof history);
     stage("system.bin", img, sizeof img);
+    integrity_put(sum, i, img, sizeof img);
+    stage(integrity_file, sum, sizeof sum);
     put_file("log3.dat/.new/commit", &commit, 1);
 }
 
@@ -234,6 +244,62 @@ TEST_F(SaveTest, AnInterruptedSaveIsAllOrNothing) {
         game.phase_fresh = 0;
         world_load(slot_dir(3));
         EXPECT_EQ(game.year, 1590);
+    }
+}
+
+// Junk in a slot's folder, left by hand or another program, does not fail every later save
+// of it: it is cleared and the save goes through. Folders with something in them are left.
+TEST_F(SaveTest, JunkInTheSlotFolderIsClearedBySaving) {
+    struct Case {
+        const char* name;
+        char kind;  // 'f' a file, 'd' an empty folder, 'p' a FIFO, 'l' a link to a folder elsewhere
+    };
+    const Case cases[] = {{".new", 'f'}, {".new", 'l'}, {".lock", 'd'}, {".new/commit", 'd'},
+                          {".new/busyo21.bin", 'd'}, {"system.bin", 'p'}, {"kuni21.bin", 'd'}};
+    std::string elsewhere = g_dir + "/elsewhere";
+    ::mkdir(elsewhere.c_str(), 0755);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.kind);
+        std::string cmd = "rm -rf '" + g_dir + "/log2.dat'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        ::mkdir((g_dir + "/log2.dat").c_str(), 0755);
+        if (std::strchr(c.name, '/')) ::mkdir((g_dir + "/log2.dat/.new").c_str(), 0755);
+        std::string path = g_dir + "/log2.dat/" + c.name;
+        if (c.kind == 'f') put_file(std::string("log2.dat/") + c.name, "x", 1);
+        if (c.kind == 'd') ::mkdir(path.c_str(), 0755);
+        if (c.kind == 'p') ::mkfifo(path.c_str(), 0644);
+        if (c.kind == 'l') {
+            ASSERT_EQ(::symlink(elsewhere.c_str(), path.c_str()), 0);
+        }
+        busy_world();
+        game.year = 1571;
+        EXPECT_TRUE(world_save(slot_dir(2))) << world_save_failure();
+        scramble_state();
+        game.phase_fresh = 0;
+        EXPECT_TRUE(world_load(slot_dir(2))) << world_load_error();
+        EXPECT_EQ(game.year, 1571);
+    }
+    // Nothing was written through the link.
+    std::string cmd = "test -z \"$(ls -A '" + elsewhere + "')\"";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+}
+
+// A FIFO or device in place of a slot file is damage, not a missing file or an empty slot,
+// and is refused at once rather than waited on.
+TEST_F(SaveTest, AFifoInASlotIsRefusedAsDamaged) {
+    busy_world();
+    ASSERT_TRUE(world_save(slot_dir(2)));
+    for (const char* f : {"turn.bin", "system.bin", "sum.bin"}) {
+        SCOPED_TRACE(f);
+        ASSERT_TRUE(world_save(slot_dir(2)));
+        std::string path = g_dir + "/log2.dat/" + f;
+        std::remove(path.c_str());
+        ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+        game.phase_fresh = 0;
+        EXPECT_FALSE(world_load(slot_dir(2)));
+        EXPECT_NE(std::string(world_load_error()).find(std::string(f) + ": damaged (not a regular file)"),
+                  std::string::npos)
+            << world_load_error();
     }
 }
 
@@ -615,6 +681,40 @@ enum Damage { CUT_SHORT, ZEROED, ONE_BYTE_LONG, REMOVED };
 
 // A table of the wrong size, or a whole table zeroed, used to load silently: the table
 // kept what was in memory and the next save failed the world check.
+// Any one byte changed anywhere in a slot that carries its integrity record is refused,
+// naming the file: none loads silently as a slightly different game (120 of 300 did before
+// the record). Without the record, a player house that does not exist is still refused
+// rather than played as house 0.
+TEST_F(SaveTest, EverySingleByteChangeToASlotWithItsRecordIsRefused) {
+    busy_world();
+    ASSERT_TRUE(world_save(slot_dir(4)));
+    const char* files[] = {"kuni21.bin", "siro21.bin", "daimyo21.bin", "busyo21.bin", "doku21.bin", "turn.bin",
+                           "system.bin"};
+    std::mt19937 rng(35);
+    for (int round = 0; round < 300; ++round) {
+        const char* f = files[rng() % 7];
+        std::string rel = std::string("log4.dat/") + f;
+        std::string good = slurp_file(rel), bad = good;
+        size_t at = rng() % good.size();
+        bad[at] = (char)(bad[at] ^ (1 + rng() % 255));
+        put_file(rel, bad.data(), bad.size());
+        EXPECT_FALSE(world_loadable(slot_dir(4))) << f << " byte " << at;
+        EXPECT_NE(std::string(world_load_error()).find(std::string(f) + ": damaged"), std::string::npos)
+            << world_load_error();
+        put_file(rel, good.data(), good.size());
+    }
+    EXPECT_TRUE(world_loadable(slot_dir(4))) << world_load_error();
+
+    // An older save (no record): the player house byte 200.
+    std::remove((g_dir + "/log4.dat/sum.bin").c_str());
+    std::string sys = slurp_file("log4.dat/system.bin");
+    sys[SYS_STATE + 2] = (char)200;
+    put_file("log4.dat/system.bin", sys.data(), sys.size());
+    game.phase_fresh = 0;
+    EXPECT_FALSE(world_load(slot_dir(4)));
+    EXPECT_STREQ(world_load_error(), "log4.dat\\system.bin: damaged (player house 200)");
+}
+
 TEST_F(SaveTest, DamagedTablesAreRefusedAndLeftAsTheyWere) {
     struct Case {
         const char* file;
@@ -632,10 +732,15 @@ TEST_F(SaveTest, DamagedTablesAreRefusedAndLeftAsTheyWere) {
     };
     const char* files[] = {"kuni21.bin", "siro21.bin", "daimyo21.bin", "busyo21.bin",
                            "doku21.bin", "turn.bin", "system.bin"};
+    // With the integrity record every damaged file is refused by name; an older save
+    // without one is refused for its size or for the world it gives.
+    for (bool record : {true, false})
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.file) + " damage " + std::to_string(c.damage));
+        SCOPED_TRACE(std::string(c.file) + " damage " + std::to_string(c.damage) + (record ? " with" : " without") +
+                     " record");
         busy_world();
         ASSERT_TRUE(world_save(slot_dir(4)));
+        if (!record) std::remove((g_dir + "/log4.dat/sum.bin").c_str());
         std::string rel = std::string("log4.dat/") + c.file;
         std::string good = slurp_file(rel);
         std::string bad = good;
@@ -661,7 +766,7 @@ TEST_F(SaveTest, DamagedTablesAreRefusedAndLeftAsTheyWere) {
         EXPECT_EQ(game.year, 0);
         std::string why = world_load_error();
         EXPECT_EQ(why.find("log4.dat"), 0u) << why;
-        if (c.names_file) EXPECT_NE(why.find(c.file), std::string::npos) << why;
+        if (c.names_file || record) EXPECT_NE(why.find(c.file), std::string::npos) << why;
         else EXPECT_NE(why.find("problems"), std::string::npos) << why;
         EXPECT_EQ(std::string(world_report_last()), why) << "the data error box says it";
         for (int f = 0; f < 7; ++f)

@@ -2,10 +2,12 @@
 // new one, never a mixture, and what the killed writer left behind is cleared by the next
 // save. Each round forks a writer, kills it (SIGKILL) after a seeded random delay within the
 // length of a save, and loads the slot.
+#include "platform/backend/bk_file.h"
 #include "runtime/files.h"
 #include "tests/world/fixture.h"
 #include "world/dev_report.h"
 #include "world/save.h"
+#include "world/slot_line.h"
 
 #include <gtest/gtest.h>
 #include <dirent.h>
@@ -13,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -150,3 +153,123 @@ TEST_F(SaveKillTest, AKilledSaveLeavesTheOldOrTheNewSlotNeverAMixture) {
 }
 
 }  // namespace test_save_kill
+
+namespace test_save_faults {
+
+using test_save_kill::world_version;
+
+// The version of the world in memory, or 0 for a mixture of two.
+int loaded_version() {
+    int v = kuni[0].reserved42[0];
+    bool same = siro[0].reserved50 == v && daimyo[0].reserved0[0] == v && busyo[0].reserved33[0] == v &&
+                history.koku[0][0] == 100 + v && game.year == 1560 + v;
+    return same ? v : 0;
+}
+
+struct SaveFaultTest : test_save_kill::SaveKillTest {
+    // Every step of a save syncs; in memory the many saves of these tests take seconds
+    // rather than half a minute.
+    void SetUp() override {
+        test_save_kill::SaveKillTest::SetUp();
+        char tmpl[] = "/dev/shm/kivra_fault_XXXXXX";
+        if (::mkdtemp(tmpl)) {
+            (void)::rmdir(test_save_kill::g_dir.c_str());
+            test_save_kill::g_dir = tmpl;
+            program_dir_set(tmpl);
+        }
+    }
+    void TearDown() override {
+        bk::file_fault_set(0, 0, false, 0);
+        test_save_kill::SaveKillTest::TearDown();
+    }
+};
+
+// A save stopped at every one of its steps (every write-side file operation from there on
+// failing, as when the disk fills or the process is killed there), then loaded with the
+// disk still full (no rename goes through), then with room again: the save that failed
+// says so and why, the slot never loads as a mixture of the two saves, and the next save
+// goes through whatever was left behind.
+TEST_F(SaveFaultTest, ASaveStoppedAtAnyStepNeverLoadsAMixture) {
+    world_version(1);
+    ASSERT_TRUE(world_save("log1.dat"));
+    // How many steps a save takes.
+    world_version(2);
+    bk::file_fault_set(1000000, ENOSPC, false, bk::FAULT_ALL);
+    ASSERT_TRUE(world_save("log2.dat"));
+    long steps = bk::file_fault_ops();
+    bk::file_fault_set(0, 0, false, 0);
+    ASSERT_GT(steps, 20);
+
+    int held = 1, refused = 0, staged_loads = 0;
+    for (long at = 1; at <= steps; ++at) {
+        SCOPED_TRACE("stopped at step " + std::to_string(at) + " of " + std::to_string(steps));
+        int next = 3 - held;
+        world_version(next);
+        bk::file_fault_set(at, ENOSPC, true, bk::FAULT_ALL);
+        bool saved = world_save("log1.dat");
+        bk::file_fault_set(0, 0, false, 0);
+        if (!saved) {
+            EXPECT_EQ(world_save_failure(), FILE_FAIL_FULL);
+        }
+
+        // The disk still full: nothing can be put in place.
+        for (bool full : {true, false}) {
+            fixture_clear();
+            game.phase_fresh = 0;
+            world_report_clear();
+            if (full) bk::file_fault_set(1, ENOSPC, true, bk::FAULT_ALL);
+            bool loaded = world_load("log1.dat");
+            bk::file_fault_set(0, 0, false, 0);
+            if (!loaded) {
+                // Refused whole, and the player is told.
+                ASSERT_TRUE(full) << world_load_error();
+                EXPECT_STRNE(world_report_last(), "");
+                ++refused;
+                continue;
+            }
+            int now = loaded_version();
+            ASSERT_TRUE(now == held || now == next) << "a mixture of two saves was loaded";
+            if (saved) {
+                EXPECT_EQ(now, next) << "a finished save was lost";
+            }
+            if (full && now != held) ++staged_loads;
+            // The slot list shows the same save as a load gives.
+            char row[128];
+            ASSERT_TRUE(slot_line(1, row, sizeof row));
+            EXPECT_NE(std::string(row).find(std::to_string(1560 + now)), std::string::npos) << row;
+            if (!full) held = now;
+        }
+        // The next save, with room, goes through.
+        world_version(3 - held);
+        ASSERT_TRUE(world_save("log1.dat")) << world_save_failure();
+        held = 3 - held;
+    }
+    std::printf("%ld steps: %d loads read the staged set whole, %d refused while the disk was full\n", steps,
+                staged_loads, refused);
+    EXPECT_GT(staged_loads, 0);
+}
+
+// An interrupted save whose copy cannot be finished is not overwritten by the next save
+// either: that save fails (and says why) rather than drop the one whole copy.
+TEST_F(SaveFaultTest, ASaveOverAnUnfinishedCopyFailsAndKeepsTheCopy) {
+    world_version(1);
+    ASSERT_TRUE(world_save("log1.dat"));
+    world_version(2);
+    // Stopped after the commit mark, in the middle of the copy.
+    bk::file_fault_set(1000000, ENOSPC, false, bk::FAULT_ALL);
+    ASSERT_TRUE(world_save("log5.dat"));
+    long steps = bk::file_fault_ops();
+    bk::file_fault_set(steps - 6, ENOSPC, true, bk::FAULT_ALL);
+    EXPECT_FALSE(world_save("log1.dat"));
+    world_version(1);
+    bk::file_fault_set(1, ENOSPC, true, bk::FAULT_RENAME);
+    EXPECT_FALSE(world_save("log1.dat"));
+    EXPECT_EQ(world_save_failure(), FILE_FAIL_FULL);
+    bk::file_fault_set(0, 0, false, 0);
+    fixture_clear();
+    game.phase_fresh = 0;
+    ASSERT_TRUE(world_load("log1.dat")) << world_load_error();
+    EXPECT_EQ(loaded_version(), 2);
+}
+
+}  // namespace test_save_faults

@@ -5,13 +5,18 @@
 //       compile, validate, write DIR/new.dat and the five empty slots log1.dat..log5.dat;
 //       the report is the Markdown summary of the world.
 //   kivra_scenario check WORLD_DIR [--data DIR] [--start] [--report FILE]
-//       validate the five table files of a world directory; --start adds the rules of a
-//       fresh spring-1551 start; --data gives the four-character family names.
+//       validate a world directory by the game's load rules (every file and its size, the
+//       slot's or the scenario's system.bin, turn.bin, the integrity record) and its five
+//       tables by the scenario's rules; --start adds the rules of a fresh spring-1551 start;
+//       --data gives the four-character family names.
 #include "platform/backend/bk_file.h"
+#include "runtime/files.h"
 #include "tools/scenario/compile.h"
 #include "tools/scenario/names.h"
 #include "tools/scenario/validate.h"
 #include "tools/scenario/world_dir.h"
+#include "world/save.h"
+#include "world/system_image.h"
 
 #include <cstdio>
 #include <cstring>
@@ -77,6 +82,19 @@ int check(const std::string& dir, const std::string& data, bool start, const std
             return 1;
         }
         names_set_family4(f4);
+    }
+    // The game's own load rules first: every file of the set, its size, system.bin (a slot's
+    // or the scenario's, told apart by its size), turn.bin and the integrity record of a slot.
+    // The folder is read as a program folder with nowhere to write.
+    program_dirs_set(dir.c_str(), "");
+    bool slot = bk::file_size((dir + "/system.bin").c_str()) != (long)SCENARIO_SYSTEM_SIZE;
+    if (!world_dir_check(".", slot)) {
+        // The folder was read as ".": its files are named without it.
+        const char* why = world_load_error();
+        if (std::strncmp(why, ".\\", 2) == 0) why += 2;
+        else if (std::strncmp(why, ".: ", 3) == 0) why += 3;
+        std::fprintf(stderr, "kivra_scenario: %s (%s): %s\n", dir.c_str(), slot ? "a save slot" : "the scenario", why);
+        return 1;
     }
     if (!world_dir_read_tables(dir, &err)) {
         std::fprintf(stderr, "kivra_scenario: %s\n", err.c_str());

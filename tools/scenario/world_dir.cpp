@@ -43,9 +43,21 @@ bool world_dir_write_empty_slot(const std::string& dir, std::string* error) {
 bool world_dir_read_tables(const std::string& dir, std::string* error) {
     for (const TableImage& t : table_images) {
         std::string path = dir + "/" + t.file;
+        // As the game loads: exactly the table's size, a regular file (a FIFO is refused,
+        // not waited on).
+        int kind = bk::file_kind(path.c_str());
+        long size = bk::file_size(path.c_str());
+        if (kind != bk::FILE_KIND_REGULAR) {
+            *error = path + (kind == bk::FILE_KIND_NONE ? ": missing" : ": damaged (not a regular file)");
+            return false;
+        }
+        if (size != (long)t.size) {
+            *error = path + ": damaged (" + std::to_string(size) + " bytes, not " + std::to_string(t.size) + ")";
+            return false;
+        }
         long n = bk::file_read(path.c_str(), t.data, t.size);
         if (n != (long)t.size) {
-            *error = path + (n < 0 ? ": cannot be read" : ": shorter than its table");
+            *error = path + ": cannot be read";
             return false;
         }
     }

@@ -8,6 +8,7 @@
 #include "world/records.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -286,6 +287,22 @@ TEST(ShippedScenario, CompilesAndPassesTheValidator) {
     ASSERT_TRUE(world_dir_read_tables(dir.path.string(), &err)) << err;
     problems.clear();
     EXPECT_EQ(scenario_validate(CHECK_START | CHECK_COMPLETE, WORLD_COUNTS, &problems), 0) << joined(problems);
+}
+
+// The checker reads tables as the game does: a table of the wrong size, or something other
+// than a regular file in its place, is refused by name (a FIFO at once, not waited on).
+TEST(ScenarioChecker, RefusesWhatTheGameRefuses) {
+    TempDir dir;
+    std::string err;
+    ASSERT_TRUE(world_dir_write_tables(dir.path.string(), &err)) << err;
+    std::ofstream(dir.path / "busyo21.bin", std::ios::binary | std::ios::app) << 'x';
+    EXPECT_FALSE(world_dir_read_tables(dir.path.string(), &err));
+    EXPECT_NE(err.find("busyo21.bin: damaged (76001 bytes, not 76000)"), std::string::npos) << err;
+    ASSERT_TRUE(world_dir_write_tables(dir.path.string(), &err)) << err;
+    fs::remove(dir.path / "doku21.bin");
+    ASSERT_EQ(::mkfifo((dir.path / "doku21.bin").c_str(), 0644), 0);
+    EXPECT_FALSE(world_dir_read_tables(dir.path.string(), &err));
+    EXPECT_NE(err.find("doku21.bin: damaged (not a regular file)"), std::string::npos) << err;
 }
 
 TEST(ShippedScenario, HistoricalHousesWhereTheyBelong) {
