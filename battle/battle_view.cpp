@@ -2,13 +2,13 @@
 
 #include "battle/forces.h"
 #include "campaign/autoplay.h"
-#include "world/names.h"
+#include "platform/frame.h"
 #include "platform/sprites.h"
 #include "platform/text.h"
 #include "platform/widgets.h"
-#include "platform/frame.h"
 #include "runtime/harness.h"
 #include "runtime/sjis.h"
+#include "world/names.h"
 #include "world/records.h"
 
 #include <cstdio>

@@ -2,12 +2,12 @@
 
 #include "battle/field_show.h"
 #include "campaign/autoplay.h"
-#include "world/names.h"
 #include "platform/sound.h"
 #include "runtime/random.h"
 #include "runtime/sjis.h"
-#include "world/queries.h"
+#include "world/names.h"
 #include "world/observer.h"
+#include "world/queries.h"
 #include "world/records.h"
 
 #include <cstdio>

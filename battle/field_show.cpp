@@ -2,15 +2,15 @@
 
 #include "battle/battle_view.h"
 #include "battle/forces.h"
-#include "screens/panels.h"
-#include "screens/map.h"
+#include "platform/frame.h"
 #include "platform/sound.h"
 #include "platform/sprites.h"
 #include "platform/text.h"
 #include "platform/widgets.h"
-#include "platform/frame.h"
 #include "runtime/sjis.h"
 #include "runtime/step.h"
+#include "screens/map.h"
+#include "screens/panels.h"
 #include "world/queries.h"
 #include "world/records.h"
 

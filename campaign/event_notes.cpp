@@ -1,15 +1,15 @@
 #include "campaign/event_notes.h"
 
 #include "campaign/autoplay.h"
-#include "screens/panels.h"
-#include "screens/map.h"
+#include "platform/frame.h"
 #include "platform/music.h"
 #include "platform/sprites.h"
 #include "platform/widgets.h"
-#include "platform/frame.h"
 #include "runtime/sjis.h"
 #include "runtime/step.h"
+#include "screens/map.h"
 #include "screens/messages.h"
+#include "screens/panels.h"
 #include "world/records.h"
 
 #include <cstdio>

@@ -2,12 +2,12 @@
 
 #include "campaign/autoplay.h"
 #include "campaign/event_notes.h"
-#include "world/names.h"
 #include "campaign/season_rules.h"
 #include "runtime/random.h"
 #include "runtime/sjis.h"
 #include "runtime/step.h"
 #include "world/bookkeeping.h"
+#include "world/names.h"
 #include "world/observer.h"
 #include "world/queries.h"
 #include "world/records.h"

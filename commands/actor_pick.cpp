@@ -1,11 +1,12 @@
 #include "commands/actor_pick.h"
 
 #include "commands/command_menu.h"
-#include "screens/list_view.h"
+#include "commands/command_steps.h"
 #include "commands/pickers.h"
 #include "platform/sound.h"
 #include "runtime/sjis.h"
 #include "runtime/step.h"
+#include "screens/list_view.h"
 #include "world/command_checks.h"
 
 namespace {
@@ -15,12 +16,7 @@ int g_result;
 int actor_pick(uint8_t cmd) {
     if (step_end_pending()) return LIST_RUNNING;
     if (step_begin()) {
-        if ((exhausted_bits >> cmd) & 1) {
-            msg_window(cmd, sj("これ以上はできません"));
-            click_sound();
-        } else {
-            msg_window(cmd, sj("どの武将にしますか？"));
-        }
+        command_prompt(cmd);
         g_result = LIST_RUNNING;
     }
     step_enter();

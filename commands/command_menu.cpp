@@ -1,7 +1,7 @@
 #include "commands/command_menu.h"
 
-#include "platform/widgets.h"
 #include "platform/frame.h"
+#include "platform/widgets.h"
 #include "runtime/harness.h"
 #include "runtime/sjis.h"
 #include "runtime/step.h"

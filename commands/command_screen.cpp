@@ -1,15 +1,16 @@
 #include "commands/command_screen.h"
 
-#include "screens/panels.h"
 #include "commands/command_menu.h"
-#include "screens/list_view.h"
+#include "commands/command_steps.h"
 #include "commands/pickers.h"
 #include "platform/display.h"
-#include "screens/map.h"
 #include "platform/sound.h"
 #include "platform/widgets.h"
 #include "runtime/sjis.h"
 #include "runtime/step.h"
+#include "screens/list_view.h"
+#include "screens/map.h"
+#include "screens/panels.h"
 #include "world/command_checks.h"
 #include "world/records.h"
 
@@ -55,12 +56,7 @@ bool command_outline(uint8_t cmd) {
     if (step_end_pending()) return false;
     if (step_begin()) command_screen_draw(game.phase, cmd, game.cur_kuni);
     if (step_get() == 1) {
-        if ((exhausted_bits >> cmd) & 1) {
-            msg_window(cmd, sj("これ以上はできません"));
-            click_sound();
-        } else {
-            msg_window(cmd, sj("どの武将にしますか？"));
-        }
+        command_prompt(cmd);
         g_result = LIST_RUNNING;
         step_next();
     }

@@ -1,17 +1,17 @@
 #include "commands/command_steps.h"
 
-#include "screens/panels.h"
 #include "commands/command_menu.h"
 #include "commands/cost_box.h"
-#include "screens/list_view.h"
+#include "commands/pick_state.h"
 #include "commands/pickers.h"
-#include "screens/map.h"
+#include "platform/frame.h"
 #include "platform/sound.h"
 #include "platform/widgets.h"
-#include "platform/frame.h"
 #include "runtime/sjis.h"
+#include "screens/list_view.h"
+#include "screens/map.h"
+#include "screens/panels.h"
 #include "world/command_checks.h"
-#include "commands/pick_state.h"
 #include "world/records.h"
 
 #include <cstdio>

@@ -1,14 +1,14 @@
 #include "commands/cost_box.h"
 
 #include "commands/command_menu.h"
-#include "screens/list_view.h"
+#include "commands/pick_state.h"
 #include "commands/pickers.h"
 #include "platform/input.h"
 #include "platform/widgets.h"
 #include "runtime/sjis.h"
 #include "runtime/step.h"
+#include "screens/list_view.h"
 #include "world/command_checks.h"
-#include "commands/pick_state.h"
 #include "world/records.h"
 
 #include <cstdio>

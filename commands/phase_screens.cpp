@@ -1,6 +1,5 @@
 #include "commands/phase_screens.h"
 
-#include "screens/panels.h"
 #include "campaign/sequencer.h"
 #include "commands/alliance.h"
 #include "commands/command_menu.h"
@@ -9,13 +8,14 @@
 #include "commands/info.h"
 #include "commands/map_command_screen.h"
 #include "commands/poach.h"
-#include "commands/seiryaku.h"
 #include "commands/sakusen.h"
+#include "commands/seiryaku.h"
 #include "platform/display.h"
 #include "platform/sprites.h"
 #include "platform/widgets.h"
 #include "runtime/sjis.h"
 #include "runtime/step.h"
+#include "screens/panels.h"
 #include "world/command_checks.h"
 #include "world/records.h"
 

@@ -1,20 +1,21 @@
 #include "commands/sakusen.h"
 
-#include "screens/panels.h"
 #include "commands/command_menu.h"
 #include "commands/command_screen.h"
+#include "commands/command_steps.h"
 #include "commands/cost_box.h"
-#include "screens/list_view.h"
+#include "commands/pick_state.h"
 #include "commands/pickers.h"
-#include "screens/map.h"
+#include "platform/frame.h"
 #include "platform/sound.h"
 #include "platform/widgets.h"
-#include "platform/frame.h"
 #include "runtime/sjis.h"
 #include "runtime/step.h"
+#include "screens/list_view.h"
+#include "screens/map.h"
+#include "screens/panels.h"
 #include "world/castle_fall.h"
 #include "world/command_checks.h"
-#include "commands/pick_state.h"
 #include "world/queries.h"
 #include "world/reach.h"
 #include "world/records.h"
@@ -39,16 +40,6 @@ uint16_t g_order[GARRISON_SIZE];    // the generals of an attack order
 int g_order_count;
 unsigned g_total;
 
-bool exhausted(uint8_t cmd) { return (exhausted_bits >> cmd) & 1; }
-
-void prompt(uint8_t cmd) {
-    if (exhausted(cmd)) {
-        msg_window(cmd, sj("これ以上はできません"));
-        click_sound();
-    } else {
-        msg_window(cmd, sj("どの武将にしますか？"));
-    }
-}
 
 // The general table's frame and header, which also takes away the cost box, the gauge and
 // the operation point panel drawn over it.
@@ -264,7 +255,7 @@ bool scheme_screen() {
     if (step_end_pending()) return false;
     if (step_begin()) command_screen_draw(game.phase, cmd, game.cur_kuni);
     if (step_get() == 1) {
-        prompt(cmd);
+        command_prompt(cmd);
         g_result = LIST_RUNNING;
         step_next();
     }
@@ -319,7 +310,7 @@ bool operation_screen() {
     if (step_end_pending()) return false;
     if (step_begin()) command_screen_draw(game.phase, cmd, game.cur_kuni);
     if (step_get() == 1) {
-        prompt(cmd);
+        command_prompt(cmd);
         g_result = LIST_RUNNING;
         pick_selection_clear();
         step_next();

@@ -2,17 +2,17 @@
 
 #include "campaign/sequencer.h"
 #include "commands/command_menu.h"
+#include "platform/frame.h"
 #include "platform/input.h"
 #include "platform/music.h"
 #include "platform/sound.h"
 #include "platform/widgets.h"
-#include "platform/frame.h"
 #include "runtime/process.h"
 #include "runtime/sjis.h"
 #include "runtime/step.h"
 #include "screens/messages.h"
-#include "world/records.h"
 #include "screens/slot_screen.h"
+#include "world/records.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "develop/bench.h"
 
-#include "screens/panels.h"
 #include "campaign/season_update.h"
 #include "campaign/sequencer.h"
 #include "platform/frame.h"
 #include "runtime/step.h"
+#include "screens/panels.h"
 #include "world/command_checks.h"
 #include "world/records.h"
 

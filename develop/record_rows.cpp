@@ -1,7 +1,7 @@
 #include "develop/record_rows.h"
 
-#include "screens/panels.h"
 #include "runtime/sjis.h"
+#include "screens/panels.h"
 #include "world/queries.h"
 #include "world/records.h"
 

@@ -6,8 +6,8 @@
 #include "platform/backend/bk_text.h"
 #include "platform/colours.h"
 #include "platform/display.h"
-#include "runtime/piece_table.h"
 #include "runtime/files.h"
+#include "runtime/piece_table.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "screens/house_label.h"
 
-#include "screens/panels.h"
 #include "runtime/sjis.h"
+#include "screens/panels.h"
 #include "world/records.h"
 
 #include <cstdio>

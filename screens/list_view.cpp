@@ -1,10 +1,10 @@
 #include "screens/list_view.h"
 
 #include "platform/input.h"
-#include "screens/map.h"
 #include "platform/widgets.h"
 #include "runtime/sjis.h"
 #include "runtime/step.h"
+#include "screens/map.h"
 #include "world/records.h"
 
 namespace {

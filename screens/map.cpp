@@ -1,11 +1,11 @@
 #include "screens/map.h"
 
 #include "platform/display.h"
-#include "runtime/piece_table.h"
 #include "platform/sprites.h"
 #include "platform/text.h"
 #include "platform/widgets.h"
 #include "runtime/files.h"
+#include "runtime/piece_table.h"
 #include "runtime/sjis.h"
 #include "world/queries.h"
 #include "world/records.h"

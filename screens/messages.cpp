@@ -2,10 +2,10 @@
 
 #include "platform/display.h"
 #include "platform/input.h"
-#include "screens/map.h"
 #include "platform/widgets.h"
 #include "runtime/harness.h"
 #include "runtime/step.h"
+#include "screens/map.h"
 #include "world/queries.h"
 #include "world/records.h"
 

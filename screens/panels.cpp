@@ -1,12 +1,12 @@
 #include "screens/panels.h"
 
-#include "world/names.h"
 #include "platform/display.h"
-#include "screens/map.h"
 #include "platform/sprites.h"
 #include "platform/widgets.h"
 #include "runtime/sjis.h"
+#include "screens/map.h"
 #include "world/bookkeeping.h"
+#include "world/names.h"
 #include "world/queries.h"
 #include "world/records.h"
 

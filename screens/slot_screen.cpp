@@ -1,12 +1,12 @@
 #include "screens/slot_screen.h"
 
-#include "screens/list_view.h"
 #include "platform/dialog.h"
 #include "platform/sprites.h"
 #include "platform/widgets.h"
 #include "runtime/files.h"
 #include "runtime/sjis.h"
 #include "runtime/step.h"
+#include "screens/list_view.h"
 #include "screens/messages.h"
 #include "world/records.h"
 #include "world/save.h"

@@ -1,13 +1,13 @@
 #include "thinking/independents.h"
 
-#include "screens/map.h"
 #include "platform/frame.h"
 #include "runtime/random.h"
 #include "runtime/sjis.h"
 #include "runtime/step.h"
+#include "screens/map.h"
+#include "screens/messages.h"
 #include "world/bookkeeping.h"
 #include "world/dev_report.h"
-#include "screens/messages.h"
 #include "world/observer.h"
 #include "world/queries.h"
 

@@ -1,6 +1,6 @@
+#include "app/main_loop.h"
 #include "platform/display.h"
 #include "runtime/files.h"
-#include "app/main_loop.h"
 #include "tests/platform/sheet_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // The close box's question, answered through the same input latches as the window's events.
+#include "app/main_loop.h"
 #include "platform/dialog.h"
 #include "platform/display.h"
+#include "platform/frame.h"
 #include "platform/input.h"
 #include "platform/text.h"
-#include "platform/frame.h"
-#include "app/main_loop.h"
 
 #include <gtest/gtest.h>
 

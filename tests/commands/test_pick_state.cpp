@@ -1,8 +1,8 @@
 // The selection of a multi-general pick and the border crossing of a move, on a small
 // world of three provinces.
+#include "commands/pick_state.h"
 #include "tests/world/fixture.h"
 #include "world/command_checks.h"
-#include "commands/pick_state.h"
 #include "world/reach.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 // The province general list: rows, formats and marks on a small fixture world, and the
 // fitting of the list window to castle groups.
-#include "screens/panels.h"
+#include "commands/pick_state.h"
 #include "commands/pickers.h"
 #include "platform/widgets.h"
 #include "runtime/sjis.h"
+#include "screens/panels.h"
 #include "tests/world/fixture.h"
 #include "world/command_checks.h"
-#include "commands/pick_state.h"
 #include "world/records.h"
 
 #include <gtest/gtest.h>

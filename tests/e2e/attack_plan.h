@@ -1,10 +1,10 @@
 // A general of some house with a castle to act on in his own province, found in a prepared
 // world, and where that castle stands on the province map the game shows.
 #pragma once
+#include "commands/pick_state.h"
 #include "screens/map.h"
 #include "tests/e2e/run_game.h"
 #include "world/command_checks.h"
-#include "commands/pick_state.h"
 #include "world/queries.h"
 #include "world/records.h"
 #include "world/sakusen_rules.h"

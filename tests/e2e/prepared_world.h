@@ -2,8 +2,8 @@
 // new game, changed by the test, and saved into a slot that the game then loads.
 #pragma once
 #include "runtime/files.h"
-#include "tests/e2e/run_game.h"
 #include "runtime/random.h"
+#include "tests/e2e/run_game.h"
 #include "world/bookkeeping.h"
 #include "world/queries.h"
 #include "world/records.h"

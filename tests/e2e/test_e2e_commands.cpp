@@ -1,12 +1,12 @@
 // The player's command phases as a player meets them: the command bar's highlight, a
 // command's prompt and general list, going back to the map without leftovers, the province
 // view, a refusal, and ending the turn. Each run loads a prepared slot at the player's turn.
+#include "commands/pick_state.h"
 #include "tests/e2e/prepared_world.h"
 #include "tests/e2e/run_game.h"
 #include "world/command_checks.h"
 #include "world/command_costs.h"
 #include "world/invariants.h"
-#include "commands/pick_state.h"
 #include "world/queries.h"
 #include "world/reach.h"
 #include "world/records.h"

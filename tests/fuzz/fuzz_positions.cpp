@@ -1,9 +1,9 @@
 // s__pos21.bin: the castle and route-label positions of every province map, read and then
 // used as the map screen uses them (drawn, hit-tested, labelled).
 #include "platform/display.h"
-#include "screens/map.h"
 #include "platform/sprites.h"
 #include "platform/text.h"
+#include "screens/map.h"
 #include "tests/fuzz/fuzz_common.h"
 #include "world/records.h"
 #include "world/save.h"

@@ -1,7 +1,7 @@
 // The settings readers: the first byte picks the user profile (profile.ini, asked for a few
 // keys) or the screen mode in vlt.ini; the rest is the file.
-#include "platform/backend/bk_profile.h"
 #include "app/main_loop.h"
+#include "platform/backend/bk_profile.h"
 #include "tests/fuzz/fuzz_common.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

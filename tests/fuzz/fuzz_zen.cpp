@@ -1,7 +1,7 @@
 // zen.bin: which province each pixel of the national map belongs to, read and asked at
 // every pixel the mouse can reach.
-#include "screens/map.h"
 #include "platform/sprites.h"
+#include "screens/map.h"
 #include "tests/fuzz/fuzz_common.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

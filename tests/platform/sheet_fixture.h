@@ -2,9 +2,9 @@
 #pragma once
 #include "platform/backend/bk_image.h"
 #include "platform/display.h"
-#include "runtime/piece_table.h"
 #include "platform/sprites.h"
 #include "runtime/files.h"
+#include "runtime/piece_table.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,5 +1,5 @@
-#include "platform/input.h"
 #include "platform/frame.h"
+#include "platform/input.h"
 #include "runtime/step.h"
 #include "tests/runtime/levels.h"
 

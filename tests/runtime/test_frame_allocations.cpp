@@ -1,11 +1,11 @@
 // Nothing allocates during play: the whole game runs in this process, headless, and every
 // operator new and malloc (the game's, the C++ library's, SDL's) is counted over frames of
 // play after a warm-up.
+#include "app/main_loop.h"
 #include "battle/kassen.h"
 #include "commands/phase_screens.h"
 #include "platform/backend/bk_audio.h"
 #include "runtime/harness.h"
-#include "app/main_loop.h"
 #include "thinking/register.h"
 
 #include <gtest/gtest.h>

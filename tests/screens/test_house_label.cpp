@@ -1,7 +1,7 @@
 // The house-choice labels: the four coded four-kanji family names spelled out, others as
 // stored after two blanks.
-#include "screens/house_label.h"
 #include "runtime/sjis.h"
+#include "screens/house_label.h"
 #include "tests/world/fixture.h"
 #include "world/records.h"
 

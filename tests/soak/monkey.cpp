@@ -7,8 +7,8 @@
 //   kivra_monkey [--seeds N] [--frames F] [--seed S] [--data DIR] [--keep 1]
 // With --keep the scripts are left in their scratch directory (named at the end).
 // A failing seed is printed with the command that replays it; its script is kept.
-#include "tools/common/soak_dir.h"
 #include "tests/soak/soak_watch.h"
+#include "tools/common/soak_dir.h"
 #include "world/records.h"
 
 #include <chrono>

@@ -6,8 +6,8 @@
 // N and Y default to $SOAK_CAMPAIGNS and $SOAK_YEARS (else 3 and 70); campaign i plays seed
 // S + i with house (S + i) mod 60. A failing campaign prints the command that replays it.
 #include "campaign/sequencer.h"
-#include "tools/common/soak_dir.h"
 #include "tests/soak/soak_watch.h"
+#include "tools/common/soak_dir.h"
 #include "world/records.h"
 
 #include <chrono>

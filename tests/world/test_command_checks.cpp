@@ -1,9 +1,9 @@
+#include "commands/pick_state.h"
 #include "runtime/random.h"
 #include "runtime/sjis.h"
 #include "tests/world/fixture.h"
 #include "world/alliance_candidates.h"
 #include "world/command_checks.h"
-#include "commands/pick_state.h"
 #include "world/reach.h"
 
 #include <gtest/gtest.h>

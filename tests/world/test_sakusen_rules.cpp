@@ -1,7 +1,7 @@
+#include "commands/pick_state.h"
 #include "runtime/random.h"
 #include "tests/world/fixture.h"
 #include "world/command_checks.h"
-#include "commands/pick_state.h"
 #include "world/reach.h"
 #include "world/sakusen_rules.h"
 

@@ -6,9 +6,9 @@
 
 #include <cmath>
 
+#include "runtime/piece_table.h"
 #include "tools/maps/national.h"
 #include "tools/maps/noise.h"
-#include "runtime/piece_table.h"
 #include <algorithm>
 
 namespace maps {
