@@ -18,8 +18,6 @@
 #include "world/queries.h"
 #include "world/records.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -108,46 +106,18 @@ int campaign(int fd, const Campaign& c) {
     g_result.status = soak_play(c.data, options, c.seed, false);
     g_result.battles = (uint32_t)soak_counts.battles;
     g_result.end_year = soak_counts.year;
-    const char* p = reinterpret_cast<const char*>(&g_result);
-    size_t left = sizeof g_result;
-    while (left > 0) {
-        ssize_t w = write(fd, p, left);
-        if (w <= 0) return SOAK_EXIT_BROKEN;
-        p += w;
-        left -= (size_t)w;
-    }
+    if (!soak_write_all(fd, &g_result, sizeof g_result)) return SOAK_EXIT_BROKEN;
     return g_result.status == 0 ? 0 : SOAK_EXIT_BROKEN;
 }
 
 // Runs one campaign in a child process; answers its exit status (128 + signal when killed).
 int run_forked(const Campaign& c, CampaignResult* out) {
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    std::fflush(stdout);
-    std::fflush(stderr);
-    pid_t pid = fork();
-    if (pid < 0) return -1;
-    if (pid == 0) {
-        close(fds[0]);
-        if (!std::freopen("/dev/null", "w", stdout)) _exit(SOAK_EXIT_BROKEN);
-        _exit(campaign(fds[1], c));
-    }
-    close(fds[1]);
     *out = CampaignResult{};
-    char* p = reinterpret_cast<char*>(out);
     size_t got = 0;
-    ssize_t r;
-    while (got < sizeof *out && (r = read(fds[0], p + got, sizeof *out - got)) > 0) got += (size_t)r;
-    close(fds[0]);
-    int st = 0;
-    waitpid(pid, &st, 0);
-    if (got != sizeof *out) return SOAK_EXIT_BROKEN;
-    return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-}
-
-int env_int(const char* name, int def) {
-    const char* v = std::getenv(name);
-    return v && v[0] ? std::atoi(v) : def;
+    auto child = [](int fd, void* arg) { return campaign(fd, *static_cast<const Campaign*>(arg)); };
+    int status = soak_fork_read(child, const_cast<Campaign*>(&c), out, sizeof *out, &got);
+    if (status >= 0 && got != sizeof *out) return SOAK_EXIT_BROKEN;
+    return status;
 }
 
 const char* floor_word(Floor f) {
@@ -241,7 +211,7 @@ void write_summary(const std::string& path, const std::vector<CampaignResult>& r
 }  // namespace
 
 int main(int argc, char** argv) {
-    int campaigns = env_int("CENSUS_CAMPAIGNS", 20), years = env_int("CENSUS_YEARS", kMaxYears);
+    int campaigns = soak_env_int("CENSUS_CAMPAIGNS", 20), years = soak_env_int("CENSUS_YEARS", kMaxYears);
     uint32_t seed = 1;
     std::string data = KIVRA_DATA_DIR, out, floor_name;
     for (int i = 1; i < argc; i += 2) {

@@ -46,15 +46,10 @@ int campaign(int fd, void* arg) {
     return 0;
 }
 
-int env_int(const char* name, int def) {
-    const char* v = std::getenv(name);
-    return v && v[0] ? std::atoi(v) : def;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    int campaigns = env_int("SOAK_CAMPAIGNS", 3), years = env_int("SOAK_YEARS", 70);
+    int campaigns = soak_env_int("SOAK_CAMPAIGNS", 3), years = soak_env_int("SOAK_YEARS", 70);
     uint32_t seed = 1;
     std::string data = KIVRA_DATA_DIR;
     for (int i = 1; i < argc; i += 2) {

@@ -152,7 +152,8 @@ bool soak_report(int fd) {
     return write(fd, line, n) == n;
 }
 
-int soak_fork(int (*child)(int, void*), void* arg, SoakCounts* counts) {
+int soak_fork_read(int (*child)(int, void*), void* arg, void* out, size_t size, size_t* got) {
+    *got = 0;
     int fds[2];
     if (pipe(fds) != 0) return -1;
     std::fflush(stdout);
@@ -166,14 +167,37 @@ int soak_fork(int (*child)(int, void*), void* arg, SoakCounts* counts) {
         _exit(child(fds[1], arg));
     }
     close(fds[1]);
-    char line[200] = {};
-    long got = 0, r;
-    while ((r = read(fds[0], line + got, sizeof line - 1 - got)) > 0) got += r;
+    char* p = static_cast<char*>(out);
+    ssize_t r;
+    while (*got < size && (r = read(fds[0], p + *got, size - *got)) > 0) *got += (size_t)r;
     close(fds[0]);
     int st = 0;
     waitpid(pid, &st, 0);
+    return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+}
+
+int soak_fork(int (*child)(int, void*), void* arg, SoakCounts* counts) {
+    char line[200] = {};
+    size_t got = 0;
+    int status = soak_fork_read(child, arg, line, sizeof line - 1, &got);
     *counts = SoakCounts{};
     std::sscanf(line, "%ld %ld %ld %ld %ld %u %ld", &counts->seasons, &counts->battles, &counts->sieges,
                 &counts->checks, &counts->round_trips, &counts->year, &counts->frames);
-    return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    return status;
+}
+
+bool soak_write_all(int fd, const void* data, size_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t w = write(fd, p, size);
+        if (w <= 0) return false;
+        p += w;
+        size -= (size_t)w;
+    }
+    return true;
+}
+
+int soak_env_int(const char* name, int def) {
+    const char* v = std::getenv(name);
+    return v && v[0] ? std::atoi(v) : def;
 }

@@ -2,6 +2,7 @@
 // checked after every phase and battle, optionally saved and loaded at each new year, and a
 // run of the game in a forked child whose counts come back to the parent.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,7 +29,14 @@ int soak_play(const std::string& data, const std::vector<std::string>& options, 
 // The invariant checks once more, at the end of a run.
 void soak_check_now(const char* where);
 
-// In the parent: runs child(fd) in a forked process; the child writes its counts to fd with
-// soak_report. Answers the child's exit status (128 + signal when killed).
+// In the parent: runs child(fd, arg) in a forked process (its stdout silenced) and reads what
+// it writes to fd into out, at most size bytes (*got: how many came). Answers the child's exit
+// status (128 + signal when killed), -1 when no child could be started.
+int soak_fork_read(int (*child)(int fd, void* arg), void* arg, void* out, size_t size, size_t* got);
+// The same for a run whose child writes its counts to fd with soak_report.
 int soak_fork(int (*child)(int fd, void* arg), void* arg, SoakCounts* counts);
 bool soak_report(int fd);
+// Writes all of size bytes to fd; false when it could not.
+bool soak_write_all(int fd, const void* data, size_t size);
+// An integer from the environment, def when unset or empty.
+int soak_env_int(const char* name, int def);
