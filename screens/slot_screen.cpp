@@ -164,9 +164,10 @@ int slot_screen(int mode) {
         bool loaded = true;
         if (mode == SLOT_SAVE) {
             if (!world_save(slot_dir(chosen + 1))) {
-                save_failed_box(chosen + 1, world_save_failure());
+                // The box stands over the list as it is; the list, read anew, is drawn again
+                // when the box is closed (the list's first frame draws it whole).
                 build_rows(mode);
-                list_view_draw(g_view);
+                save_failed_box(chosen + 1, world_save_failure());
                 step_goto(1);
                 return SLOT_RUNNING;
             }
@@ -176,11 +177,11 @@ int slot_screen(int mode) {
             game.phase_fresh = 0;
             loaded = world_load(slot_dir(chosen + 1));
         }
-        // A refused load has shown the data error box: back to the list, rows read anew.
+        // A refused load has shown the data error box: back to the list, rows read anew and
+        // drawn once the box is closed.
         if (!loaded) {
             game.phase_fresh = 0;
             build_rows(mode);
-            list_view_draw(g_view);
             step_goto(1);
             return SLOT_RUNNING;
         }

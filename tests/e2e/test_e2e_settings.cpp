@@ -207,10 +207,14 @@ TEST_F(Settings, AFailedSaveSaysWhyAndTheNextSaveGoesThrough) {
           << "62 click " << YES_X << " " << YES_Y << "\n"
           << "70 click 5 60 right\n"                               // the box's OK
           << "76 click 5 60 right\n";                              // out of the list
-        e2e::Run r = play(s.str(), 90, {}, true, c.name);
+        e2e::Run r = play(s.str(), 90, {66}, true, c.name);
         ASSERT_EQ(r.status, 0) << r.err;
         std::string box = std::string("保存エラー スロット3に保存できませんでした。 ") + c.why;
         EXPECT_NE(r.out.find(box), std::string::npos) << r.out;
+        // The box stands whole over the list: its paper below the OK button is the paper
+        // under its title, not a row of the list drawn over it.
+        e2e::Png open = png(66, c.name);
+        EXPECT_EQ(open.at(200, 255), open.at(200, 160)) << "the list was drawn over the box";
         // The slot as it was: the shipped empty one.
         EXPECT_EQ(e2e::slurp(slot + "/system.bin"), shipped);
 
