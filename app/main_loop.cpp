@@ -19,6 +19,8 @@
 #include "platform/widgets.h"
 #include "runtime/files.h"
 #include "runtime/harness.h"
+#include "runtime/language.h"
+#include "runtime/process.h"
 #include "runtime/random.h"
 #include "runtime/sjis.h"
 #include "runtime/step.h"
@@ -39,20 +41,56 @@ int vlt_ini_read() {
     return (int)((uint32_t)b[0] | (uint32_t)b[1] << 8 | (uint32_t)b[2] << 16 | (uint32_t)b[3] << 24);
 }
 
+// The language the player chose on the title screen rides in vlt.ini after the screen mode,
+// as a second little-endian word (1 + the language). A file of the four bytes alone — every
+// file until a player chooses — is read as before and means "follow the environment".
+int vlt_ini_language() {
+    uint8_t b[8];
+    if (!file_read_all("vlt.ini", b, sizeof b)) return -1;
+    uint32_t v = (uint32_t)b[4] | (uint32_t)b[5] << 8 | (uint32_t)b[6] << 16 | (uint32_t)b[7] << 24;
+    return v >= 1 && v <= (uint32_t)LANG_COUNT ? (int)v - 1 : -1;
+}
+
 namespace {
 
 constexpr int kTickMs = 30;
-constexpr char kWindowTitle[] = "列島平定 VELTRAN";
+constexpr char kWindowTitle[] = N_("列島平定 VELTRAN");
 
 bool g_headless;
 bool g_run_over;      // --frames reached
 bool g_quit_asking;   // the open dialog is the quit question
 int g_script_next;
 
+int g_language_chosen = -1;  // the title screen's choice, kept in vlt.ini; -1 none
+
 void vlt_ini_write() {
     uint32_t v = (uint32_t)full_screen;
-    uint8_t b[4] = {(uint8_t)v, (uint8_t)(v >> 8), (uint8_t)(v >> 16), (uint8_t)(v >> 24)};
-    file_write_all("vlt.ini", b, sizeof b);
+    uint32_t l = g_language_chosen >= 0 ? (uint32_t)g_language_chosen + 1 : 0;
+    uint8_t b[8] = {(uint8_t)v, (uint8_t)(v >> 8), (uint8_t)(v >> 16), (uint8_t)(v >> 24),
+                    (uint8_t)l, (uint8_t)(l >> 8), (uint8_t)(l >> 16), (uint8_t)(l >> 24)};
+    file_write_all("vlt.ini", b, g_language_chosen >= 0 ? 8 : 4);
+}
+
+void language_chosen(int lang) {
+    g_language_chosen = lang;
+    vlt_ini_write();
+}
+
+// The language of the run: --language, else the player's choice kept in vlt.ini, else the
+// environment's. Japanese when the chosen catalog cannot be read.
+void language_start() {
+    g_language_chosen = vlt_ini_language();
+    Language lang = language_from_environment();
+    if (g_language_chosen >= 0) lang = (Language)g_language_chosen;
+    if (harness.language >= 0) lang = (Language)harness.language;
+    language_set(lang);
+    language_chosen_hook = language_chosen;
+}
+
+// The window's title in the language of the run.
+const char* window_title() {
+    const char* t = language_lookup(kWindowTitle);
+    return t ? t : kWindowTitle;
 }
 
 void pause_game() { paused = 1; }
@@ -374,7 +412,8 @@ int game_run(int argc, char** argv) {
 
     // 4-7. Screen mode and window.
     full_screen = vlt_ini_read() != 0;
-    if (!bk::video_init(g_headless) || !bk::window_open(kWindowTitle, full_screen != 0)) {
+    language_start();
+    if (!bk::video_init(g_headless) || !bk::window_open(window_title(), full_screen != 0)) {
         std::fprintf(stderr, "kivra_vlt: no display could be opened\n");
         shut_down();
         return 0;

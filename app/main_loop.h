@@ -19,6 +19,9 @@ int game_run(int argc, char** argv);
 
 // The screen mode kept in vlt.ini (0 window); 0 when the file is missing or short.
 int vlt_ini_read();
+// The language the player chose on the title screen, kept in vlt.ini after the screen mode;
+// -1 when none was chosen (the environment decides).
+int vlt_ini_language();
 
 // One logic frame: Shift, deferred sprites, the root flow on the step machine, presentation
 // bookkeeping.

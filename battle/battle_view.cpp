@@ -168,7 +168,7 @@ void unit_row_draw(int side, int unit, bool highlight) {
         text_at(c + 7, r + 5, WHITE, "---", 1);
         text_at(c + 11, r + 5, WHITE, "---", 1);
     } else {
-        char name[16];
+        char name[NAME_SHOWN];
         name_of_busyo(u.busyo, name);
         text_at(c, r + 1, u.soldiers == 0 || u.attack == 0 ? RED : WHITE, name, 1);
         number_at(c + 14, r + 1, WHITE, "%2u", busyo[u.busyo].military);

@@ -10,6 +10,7 @@
 #include "runtime/step.h"
 #include "world/observer.h"
 #include "world/records.h"
+#include "world/names.h"
 
 #include <cstdio>
 #include <cstring>
@@ -152,7 +153,7 @@ void field_battle() {
         show_clear();
         if (commanded() && battle.weather == WEATHER_RAIN) sound_play(SOUND_AME);
         if (commanded()) {
-            static const char* const told[3] = {"天候は、晴です", "雨で鉄砲が使えません", "霧で別動隊が出せません"};
+            static const char* const told[3] = {N_("天候は、晴です"), N_("雨で鉄砲が使えません"), N_("霧で別動隊が出せません")};
             show_field_screen();
             show_msg(sj(told[battle.weather <= WEATHER_FOG ? battle.weather : 0]));
             show_pause();
@@ -164,8 +165,8 @@ void field_battle() {
         case 1:   // weather told; the deployment's start
             if (!show_played()) return;
             if (!unit_exists(def().units[0])) {
-                char name[16] = {0}, text[64];
-                if (battle.castle < SIRO_COUNT) std::memcpy(name, siro[battle.castle].name, 8);
+                char name[NAME_SHOWN] = {0}, text[128];
+                if (battle.castle < SIRO_COUNT) name_field_copy('C', siro[battle.castle].name, 8, name);
                 std::snprintf(text, sizeof text, sj("%s城には武将がいません"), name);
                 show_msg(text);
                 show_pause();

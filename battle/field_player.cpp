@@ -219,8 +219,8 @@ void deploy_player() {
             int lane = step_get() - 2;
             if (sub_get() == 0) {
                 if (!show_played()) return;
-                static const char* const prompt[3] = {"壱の部隊は、誰にしますか？", "弐の部隊は、誰にしますか？",
-                                                      "参の部隊は、誰にしますか？"};
+                static const char* const prompt[3] = {N_("壱の部隊は、誰にしますか？"), N_("弐の部隊は、誰にしますか？"),
+                                                      N_("参の部隊は、誰にしますか？")};
                 unit_pick_begin(sj(prompt[lane]));
                 sub_set(1);
             }

@@ -22,14 +22,14 @@ constexpr int WAIT_STRIKE = 25, WAIT_CHARGE = 30, WAIT_WALK = 8, WAIT_LIT = 5, W
 BattleSide& side_of(int s) { return battle.sides[s]; }
 
 void house_msg(const char* format_utf8, uint8_t house) {
-    char army[ARMY_NAME_SIZE], text[64];
+    char army[ARMY_NAME_SIZE], text[128];
     std::snprintf(text, sizeof text, sj(format_utf8), army_name(house, army));
     show_msg(text, 7);
     show_pause();
 }
 
 void general_msg(const char* format_utf8, uint16_t general) {
-    char name[16], text[64];
+    char name[NAME_SHOWN], text[128];
     name_of_busyo(general, name);
     std::snprintf(text, sizeof text, sj(format_utf8), name);
     show_msg(text, 7);
@@ -60,10 +60,10 @@ bool edge(uint8_t pos) { return pos == 0 || pos == 5; }
 }  // namespace
 
 const char* formation_text(int item, bool defender) {
-    static const char* const text[5] = {"横陣です", "魚鱗の陣です", "鶴翼の陣です", "雁行の陣です", "雁行の陣です"};
+    static const char* const text[5] = {N_("横陣です"), N_("魚鱗の陣です"), N_("鶴翼の陣です"), N_("雁行の陣です"), N_("雁行の陣です")};
     if (item >= 0 && item < FORMATIONS) return text[item];
-    if (item == 5) return "城に篭ります";
-    return defender ? "城を捨てて逃げます" : "退却します";
+    if (item == 5) return N_("城に篭ります");
+    return defender ? N_("城を捨てて逃げます") : "退却します";
 }
 
 int side_dir(int side) { return side == 0 ? -1 : 1; }
@@ -427,11 +427,11 @@ void computer_turn(int side, bool second) {
             if (hold_or_retreat(side, 5, true) == 5) {
                 side_of(side).status = STATUS_CASTLE;
                 outcome_seen(OUTCOME_FIELD_GIVES_UP_HOLD);
-                house_msg("%8sは、篭城するようです", side_of(side).house);
+                house_msg(N_("%8sは、篭城するようです"), side_of(side).house);
             } else {
                 side_of(side).status = STATUS_RETREAT;
                 outcome_seen(OUTCOME_FIELD_GIVES_UP_RETREAT);
-                house_msg("%8sは、退却するようです", side_of(side).house);
+                house_msg(N_("%8sは、退却するようです"), side_of(side).house);
             }
             break;
         }
@@ -647,7 +647,7 @@ int field_end_losses() {
                 int roll = death_roll();
                 if (roll < 201 - 10 * x - (int)b.soldiers) {
                     outcome_seen(OUTCOME_FIELD_DEATH);
-                    general_msg("%sは討ち死にしました", u.busyo);
+                    general_msg(N_("%sは討ち死にしました"), u.busyo);
                     u.soldiers = u.muskets = 0;
                     u.fate = FATE_KILLED;
                     u.busyo = NO_BUSYO;

@@ -13,6 +13,7 @@
 #include "screens/panels.h"
 #include "world/queries.h"
 #include "world/records.h"
+#include "world/names.h"
 
 #include <cstring>
 
@@ -191,14 +192,11 @@ void field_screen_draw() {
     battle_summary_box(battle.castle, 9, 12, false);
     // The castle fought over and the weather, right of the summary box.
     frame_cells(47, 12, 78, 22, 0);
-    char name[16] = {0};
-    if (battle.castle < SIRO_COUNT) {
-        std::memcpy(name, siro[battle.castle].name, 8);
-        name[8] = 0;
-    }
+    char name[NAME_SHOWN] = {0};
+    if (battle.castle < SIRO_COUNT) name_field_copy('C', siro[battle.castle].name, 8, name);
     text_at(49, 13, 7, name, 1);
     text_at(49 + text_width_px(name) / CELL_W + 1, 13, 6, sj("城の合戦"), 1);
-    static const char* const weather[3] = {"天候  晴", "天候  雨", "天候  霧"};
+    static const char* const weather[3] = {N_("天候  晴"), N_("天候  雨"), N_("天候  霧")};
     text_at(49, 18, 5, sj(weather[battle.weather <= WEATHER_FOG ? battle.weather : 0]), 1);
     frame_cells(22, 28, 58, 60, 0);
     lane_view_draw(false);

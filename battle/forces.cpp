@@ -7,6 +7,7 @@
 #include "world/dev_report.h"
 #include "world/queries.h"
 #include "world/records.h"
+#include "world/names.h"
 
 #include <cstdio>
 #include <cstring>
@@ -179,9 +180,9 @@ char* army_name(uint8_t house, char* out) {
         std::snprintf(out, ARMY_NAME_SIZE, "%s", sj("独立勢力"));
         return out;
     }
-    char family[7] = {};
+    char family[NAME_SHOWN] = {};
     uint16_t head = house < HOUSE_COUNT ? daimyo[house].head : NO_BUSYO;
-    if (head < BUSYO_COUNT) std::memcpy(family, busyo[head].name, 6);
+    if (head < BUSYO_COUNT) name_field_copy('F', busyo[head].name, 6, family);
     std::snprintf(out, ARMY_NAME_SIZE, sj("%6s軍"), family);
     return out;
 }

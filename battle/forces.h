@@ -107,7 +107,7 @@ void units_sort_by_lane();
 // the general.
 void units_merge();
 
-constexpr int ARMY_NAME_SIZE = 16;
+constexpr int ARMY_NAME_SIZE = 32;
 // "<family>軍" as the battle texts name a side; "独立勢力" for the independents. Writes
 // into out (ARMY_NAME_SIZE bytes, Shift-JIS) and answers it.
 char* army_name(uint8_t house, char* out);

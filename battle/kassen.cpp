@@ -23,6 +23,7 @@
 #include "world/observer.h"
 #include "world/queries.h"
 #include "world/records.h"
+#include "world/names.h"
 
 #include <cstdio>
 
@@ -52,7 +53,7 @@ void clear_order(uint16_t g) {
 }
 
 void name_message(const char* format_utf8, uint16_t g) {
-    char name[16], buf[64];
+    char name[NAME_SHOWN], buf[128];
     busyo_full_name(g, name);
     std::snprintf(buf, sizeof buf, sj(format_utf8), name);
     battle_msg(buf, 7);
@@ -420,8 +421,8 @@ void house_leaves_if_gone(uint8_t h) {
 
 // The battle's outcome for whoever follows a run in the log; the player reads it on the map.
 void outcome_log(uint16_t castle) {
-    char name[16], army[ARMY_NAME_SIZE], buf[96];
-    std::snprintf(name, sizeof name, "%.8s", siro[castle].name);
+    char name[NAME_SHOWN], army[ARMY_NAME_SIZE], buf[128];
+    name_field_copy('C', siro[castle].name, 8, name);
     if (siro[castle].owner != g_owner_before) {
         army_name(siro[castle].owner, army);
         std::snprintf(buf, sizeof buf, sj("%6s城 落城（%sの城に）"), name, army);
@@ -451,9 +452,9 @@ void battle_run(uint16_t castle) {
         return;
     }
     if (step_get() == 1 && sub_get() == 1) {
-        char army[ARMY_NAME_SIZE], name[16], buf[80];
+        char army[ARMY_NAME_SIZE], name[NAME_SHOWN], buf[128];
         army_name(siro[castle].attackers[0].house, army);
-        std::snprintf(name, sizeof name, "%.8s", siro[castle].name);
+        name_field_copy('C', siro[castle].name, 8, name);
         std::snprintf(buf, sizeof buf, sj("%8sが %6s城に 攻め込みました！"), army, name);
         message_show(buf, 7);
         ++battles_fought;
@@ -526,7 +527,7 @@ void surrender_or_die(BattleUnit& u) {
     uint16_t g = u.busyo;
     if (u.fate == FATE_SURRENDERED && busyo_capture(g, h, battle.castle)) {
         outcome_seen(OUTCOME_CAPTURED);
-        name_message("%sは、降伏しました", g);
+        name_message(N_("%sは、降伏しました"), g);
         BattleUnit& joined = attacker().units[free_unit(attacker()) >= 0 ? free_unit(attacker()) : 0];
         if (joined.fate == FATE_EMPTY) {
             joined = u;
@@ -536,7 +537,7 @@ void surrender_or_die(BattleUnit& u) {
     } else {
         // A capture that could not be made (no room left) ends as a refusal to yield.
         outcome_seen(b.rank == RANK_BAND_LEADER ? OUTCOME_BAND_DISPERSES : OUTCOME_SEPPUKU);
-        name_message(b.rank == RANK_BAND_LEADER ? "%sは、鎮まりました" : "%sは、切腹した", g);
+        name_message(b.rank == RANK_BAND_LEADER ? N_("%sは、鎮まりました") : N_("%sは、切腹した"), g);
         busyo_remove(u.house, u.slot, battle.castle);
     }
     u.busyo = NO_BUSYO;
@@ -661,7 +662,7 @@ void battle_aftermath() {
                 continue;
             }
             outcome_seen(g < BUSYO_COUNT && busyo[g].rank == RANK_BAND_LEADER ? OUTCOME_BAND_DISPERSES : OUTCOME_FLIGHT_FAILS);
-            name_message(g < BUSYO_COUNT && busyo[g].rank == RANK_BAND_LEADER ? "%sは鎮まりました" : "%sは逃走に失敗した", g);
+            name_message(g < BUSYO_COUNT && busyo[g].rank == RANK_BAND_LEADER ? N_("%sは鎮まりました") : N_("%sは逃走に失敗した"), g);
             busyo_remove(m.house, m.slot, castle);
             if (battle.visibility != SHOWN_HIDDEN) return;
         }
@@ -690,7 +691,7 @@ void flee_attempt(int unit) {
             return;
         }
         outcome_seen(busyo[u.busyo].rank == RANK_VASSAL ? OUTCOME_VASSAL_FLEES : OUTCOME_FAMILY_FLEES);
-        name_message("%sは城から逃げ出した", u.busyo);
+        name_message(N_("%sは城から逃げ出した"), u.busyo);
         step_goto(3);
         if (battle.visibility != SHOWN_HIDDEN) return;
     }

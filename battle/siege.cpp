@@ -148,13 +148,13 @@ void siege_order_run(int order) {
         k = 0;
     }
     if (battle.visibility == SHOWN_COMMANDED) {
-        char text[64], name[16] = {0};
+        char text[128], name[NAME_SHOWN] = {0};
         if (player_attacks()) {
-            if (battle.castle < SIRO_COUNT) std::memcpy(name, siro[battle.castle].name, 8);
-            std::snprintf(text, sizeof text, sj(order == SIEGE_ASSAULT ? "%s城を強襲します" : "%s城を包囲します"), name);
+            if (battle.castle < SIRO_COUNT) name_field_copy('C', siro[battle.castle].name, 8, name);
+            std::snprintf(text, sizeof text, sj(order == SIEGE_ASSAULT ? "%s城を強襲します" : N_("%s城を包囲します")), name);
         } else {
             char army[ARMY_NAME_SIZE];
-            std::snprintf(text, sizeof text, sj(order == SIEGE_ASSAULT ? "%sに強襲されました" : "%sに包囲されました"),
+            std::snprintf(text, sizeof text, sj(order == SIEGE_ASSAULT ? "%sに強襲されました" : N_("%sに包囲されました")),
                           army_name(att().house, army));
         }
         show_sound(order == SIEGE_ASSAULT ? SOUND_KYOUSYUU : SOUND_HOUI);
@@ -174,7 +174,7 @@ void siege_order_run(int order) {
             removed = true;
             show_row(battle.attacker_side, i, false);
             if (u.soldiers == 0) {
-                char name[16], text[64];
+                char name[NAME_SHOWN], text[128];
                 name_of_busyo(u.busyo, name);
                 std::snprintf(text, sizeof text, sj("%12s討ち死に！！"), name);
                 outcome_seen(OUTCOME_SIEGE_DEATH);
@@ -222,13 +222,13 @@ void surrender_check() {
     if (!surrender_in_view(&atk2, &def2, &g)) return;
     bool player_defends = def().house == game.player_house;
     outcome_seen(OUTCOME_SIEGE_SURRENDER_OFFERED);
-    char text[64];
+    char text[128];
     if (!player_defends) {
         say(sj("敵は、降伏するかもしれません"));
     } else if (g == NO_BUSYO) {
         say(sj("守備兵が降伏しそうです"));
     } else {
-        char name[16];
+        char name[NAME_SHOWN];
         name_of_busyo(g, name);
         std::snprintf(text, sizeof text, sj("%sが降伏しそうです"), name);
         say(text);
@@ -277,7 +277,7 @@ void siege_round() {
             battle.bar_disabled[3] = att().house >= HOUSE_COUNT || daimyo[att().house].gold < cost;
             bar_pick_begin(sj("どの命令をあたえますか？"), 46, [](int item) {
                 fill_cells(25, 82, 56, 87, 0);
-                char text[64];
+                char text[128];
                 if (item == 2) text_at(25, 82, 6, sj("強襲します　費用(  0)"), 1);
                 if (item == 3) {
                     std::snprintf(text, sizeof text, sj("包囲します　費用(%3u)"), encircle_cost());
@@ -386,9 +386,9 @@ void siege_battle() {
             } else if (att().status != STATUS_FIGHTING) {
                 outcome_seen(OUTCOME_SIEGE_HELD);
                 say(player_attacks() ? sj("城は落ちませんでした") : sj("城を守りました"));
-                char army[ARMY_NAME_SIZE], text[64];
+                char army[ARMY_NAME_SIZE], text[128];
                 std::snprintf(text, sizeof text,
-                              sj(att().total_soldiers != 0 ? "%sは、退却しました" : "%sは全滅しました"),
+                              sj(att().total_soldiers != 0 ? "%sは、退却しました" : N_("%sは全滅しました")),
                               army_name(att().house, army));
                 say(text);
             }

@@ -208,12 +208,12 @@ void court_texts() {
     char lord[8];
     lord_name(lord);
     static const char* const lines[kTextGroups][kTextLines] = {
-        {"", "天下人となりし", "%s公は", "由緒ある源氏の", "氏の長者となり", "朝廷により", "征夷大将軍に", "任ぜられた",
-         "生涯の夢を", "ついに果し", "公は満足だった", nullptr},
-        {"%s公が", "三国一の", "弓取りとなり", "応仁以来の", "さしもの大乱も", "終止符をうった", "これより四海に",
-         "いさかう者の", "姿はなく", "天下はなべて", "太平となる", nullptr},
-        {"かくして", "この物語も", "めでたく", "大団円となる", "そののちに", "%s公により", "開かれた幕府と",
-         "公の子孫たちの", "波乱の歴史は", "また別な世の", "物語である", nullptr},
+        {"", N_("天下人となりし"), N_("%s公は"), N_("由緒ある源氏の"), N_("氏の長者となり"), N_("朝廷により"), N_("征夷大将軍に"), N_("任ぜられた"),
+         N_("生涯の夢を"), N_("ついに果し"), N_("公は満足だった"), nullptr},
+        {N_("%s公が"), N_("三国一の"), N_("弓取りとなり"), N_("応仁以来の"), N_("さしもの大乱も"), N_("終止符をうった"), N_("これより四海に"),
+         N_("いさかう者の"), N_("姿はなく"), N_("天下はなべて"), N_("太平となる"), nullptr},
+        {N_("かくして"), N_("この物語も"), N_("めでたく"), N_("大団円となる"), N_("そののちに"), N_("%s公により"), N_("開かれた幕府と"),
+         N_("公の子孫たちの"), N_("波乱の歴史は"), N_("また別な世の"), N_("物語である"), nullptr},
     };
     static const int cols[kTextGroups][kTextLines] = {
         {58, 53, 50, 47, 44, 41, 38, 35, 32, 29, 26, 0},
@@ -233,10 +233,10 @@ bool all_provinces(uint8_t h) { return h < HOUSE_COUNT && province_count(h) == K
 
 void victory_texts() {
     uint8_t p = player_of_record();
-    char name[16];
+    char name[NAME_SHOWN];
     busyo_full_name(p < HOUSE_COUNT ? daimyo[p].head : NO_BUSYO, name);
     std::snprintf(g_texts[0], sizeof g_texts[0], sj("%4u年 %2s %12s は%s"), (unsigned)game.year,
-                  game.season < 4 ? season_names[game.season] : "", name,
+                  season_name_shown(game.season), name,
                   all_provinces(p) ? sj("全国統一しました") : sj("天下人となりました"));
 }
 
@@ -272,7 +272,7 @@ void chart_segment(int i) {
 // ---- Public operations ------------------------------------------------------------------
 
 void year_in_kanji(int year, char* out) {
-    static const char* const digits[10] = {"〇", "一", "二", "三", "四", "五", "六", "七", "八", "九"};
+    static const char* const digits[10] = {N_("〇"), "一", N_("二"), N_("三"), N_("四"), N_("五"), N_("六"), N_("七"), N_("八"), N_("九")};
     int y = year % 1000;
     std::snprintf(out, 16, "%2s%2s%2s%2s%s", sj("一"), sj(digits[y / 100]), sj(digits[y / 10 % 10]), sj(digits[y % 10]),
                   sj("年"));
@@ -453,11 +453,11 @@ bool history_replay() {
             for (int j = 0; j + 1 < i; ++j) chart_segment(j);
         }
         if (i > 0) chart_segment(i - 1);
-        char buf[48], family[8];
+        char buf[128], family[NAME_SHOWN];
         std::snprintf(buf, sizeof buf, sj("大名家順位 %2u"), (unsigned)history.rank[y][s]);
         fill_cells(65, 20, 80, 24, 0);
         text_at(65, 20, 7, buf, 1);
-        std::snprintf(buf, sizeof buf, sj(" %4u年  %2s "), (unsigned)(HISTORY_FIRST_YEAR + y), season_names[s]);
+        std::snprintf(buf, sizeof buf, sj(" %4u年  %2s "), (unsigned)(HISTORY_FIRST_YEAR + y), season_name_shown(s));
         fill_cells(6, 35, 6 + (int)std::strlen(buf), 39, 0);
         text_at(6, 35, 7, buf, 1);
         busyo_family_name(history.heads[y][s], family);

@@ -54,7 +54,7 @@ const char* glyph(uint8_t second) {
 }
 
 void kuni_note(const char* fmt, uint8_t k, uint8_t event, int wait = NOTE_WAIT_MESSAGE, uint8_t c2 = 2) {
-    char name[12], buf[112];
+    char name[NAME_SHOWN], buf[112];
     name_of_kuni(k, name);
     std::snprintf(buf, sizeof buf, fmt, name);
     Note* n = note_push(buf, MARK_KUNI, k, event, wait);
@@ -63,7 +63,7 @@ void kuni_note(const char* fmt, uint8_t k, uint8_t event, int wait = NOTE_WAIT_M
 
 void region_note(const char* fmt, int region, uint8_t event) {
     char buf[112];
-    std::snprintf(buf, sizeof buf, fmt, region_names[region]);
+    std::snprintf(buf, sizeof buf, fmt, region_name_shown(region));
     note_push(buf, MARK_REGION, (uint8_t)region, event);
 }
 
@@ -363,7 +363,7 @@ void ev_religious_uprising() {
         }
         doku[slot] = rec;
         castle_to_independent(castle, slot);
-        char name[12], buf[112];
+        char name[NAME_SHOWN], buf[112];
         name_of_siro(castle, name);
         std::snprintf(buf, sizeof buf, sj("%s城は一向一揆に落とされました"), name);
         outcome_seen(OUTCOME_EVENT_RELIGIOUS_CASTLE_TAKEN);
@@ -407,15 +407,14 @@ void court_title_for(uint8_t h, char* out, int size) {
     if (h >= HOUSE_COUNT) return;
     uint8_t pr = daimyo[h].prestige;
     if (pr >= COURT_TITLE_FIRST && pr < COURT_TITLE_FIRST + 10) {
-        std::snprintf(out, size, "%.12s", court_titles[pr - COURT_TITLE_FIRST]);
+        std::snprintf(out, size, "%.12s", court_title_shown(pr - COURT_TITLE_FIRST));
         return;
     }
     uint16_t head = daimyo[h].head;
     uint8_t k = head < BUSYO_COUNT ? siro_kuni(busyo[head].siro) : NO_KUNI;
     if (k >= KUNI_COUNT) return;
-    char name[9];
-    std::memcpy(name, kuni[k].name, 8);
-    name[8] = 0;
+    char name[NAME_SHOWN];
+    name_field_copy('P', kuni[k].name, 8, name);
     const char* p = name;
     if (*p == ' ') ++p;
     else if (*p) p += ((unsigned char)*p >= 0x81 && (unsigned char)*p <= 0x9F) || (unsigned char)*p >= 0xE0 ? 2 : 1;
@@ -432,7 +431,7 @@ void ev_court_envoy() {
         if (!(d.gold / 2u > fee)) continue;
         if (!(pr < 10 || d.koku > (pr - 9) * (pr - 9) * 50 + 500)) continue;
         if (!chance_percent((int)(25 - pr))) continue;
-        char house[8], title[32], buf[112];
+        char house[NAME_SHOWN], title[32], buf[112];
         name_of_house((uint8_t)h, house);
         std::snprintf(buf, sizeof buf, sj("%s家に、朝廷から特使が来ました"), house);
         note_push(buf, MARK_HOUSE, (uint8_t)h, 14);
@@ -472,7 +471,7 @@ void ev_submission() {
     b.order = 0;
     b.loyalty = (uint8_t)(r(5) + 4);
     b.stipend = (uint8_t)((b.military + b.admin + b.soldiers) / 2);
-    char name[16], house[8], buf[112];
+    char name[NAME_SHOWN], house[NAME_SHOWN], buf[112];
     name_of_busyo(g, name);
     name_of_house(h, house);
     std::snprintf(buf, sizeof buf, sj("%sが%s家に臣従しました"), name, house);
@@ -490,7 +489,7 @@ void ev_castle_building() {
         if (siro[c].level < siro[c].level_max) siro[c].level += 1;
     }
     if (!owns) return;
-    char house[8], buf[112];
+    char house[NAME_SHOWN], buf[112];
     name_of_house(h, house);
     std::snprintf(buf, sizeof buf, sj("%s家で築城法の改善が行なわれました"), house);
     note_push(buf, MARK_HOUSE, h, 16);
@@ -531,7 +530,7 @@ void ev_rebellion() {
         b.siro = castle;
         b.dest = NO_SIRO;
         b.order = 0;
-        char name[16], cname[12], buf[112];
+        char name[NAME_SHOWN], cname[NAME_SHOWN], buf[112];
         name_of_busyo(g, name);
         name_of_siro(castle, cname);
         std::snprintf(buf, sizeof buf, sj("%sが謀反を起こし、%s城を取りました"), name, cname);

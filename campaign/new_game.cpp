@@ -148,7 +148,7 @@ void panels_show_first_spring() {
 void new_game_start_message() {
     uint8_t h = game.player_house, k = game.cur_kuni;
     if (h >= HOUSE_COUNT || k >= KUNI_COUNT) return;
-    char name[16], kb[9], buf[96];
+    char name[NAME_SHOWN], kb[NAME_SHOWN], buf[128];
     busyo_full_name(daimyo[h].head, name);
     name_of_kuni(k, kb);
     std::snprintf(buf, sizeof buf, sj("%s国の%sで始めます。"), kb, name);

@@ -309,7 +309,7 @@ void family_to_end(uint8_t h, uint16_t g) {
 
 void deaths() {
     if (game.year < 1552) return;
-    char name[16], buf[112];
+    char name[NAME_SHOWN], buf[112];
     for (int g = 0; g < BUSYO_COUNT; ++g) {
         Busyo& b = busyo[g];
         if (b.age <= 50 || b.siro >= SIRO_COUNT) continue;
@@ -419,9 +419,8 @@ void succession(uint8_t h) {
         }
     }
     if (n != NO_BUSYO) {
-        char house[8], name[16], buf[112];
-        std::memcpy(house, busyo[head < BUSYO_COUNT ? head : n].name, 6);
-        house[6] = 0;
+        char house[NAME_SHOWN], name[NAME_SHOWN], buf[112];
+        name_field_copy('F', busyo[head < BUSYO_COUNT ? head : n].name, 6, house);
         name_of_busyo(n, name);
         std::snprintf(buf, sizeof buf,
                       busyo[n].rank != RANK_VASSAL ? sj("%6s家は、%sが継ぎました") : sj("%6s家は、%sが実権を握りました"),

@@ -35,9 +35,9 @@ void all_provinces_plain() {
 }
 
 void season_message() {
-    char buf[64];
+    char buf[128];
     std::snprintf(buf, sizeof buf, sj("%4d年 %2s になりました"), (int)game.year,
-                  game.season < 4 ? season_names[game.season] : "");
+                  season_name_shown(game.season));
     note_push(buf, MARK_NONE, 0);
 }
 
@@ -48,7 +48,7 @@ void promotions() {
         uint8_t before = daimyo[h].level;
         int now = promote((uint8_t)h, before);
         if (!now) continue;
-        char house[8], buf[112];
+        char house[NAME_SHOWN], buf[112];
         name_of_house((uint8_t)h, house);
         std::snprintf(buf, sizeof buf, now == 2 ? sj("%s家は小大名になりました") : sj("%s家は戦国大名になりました"), house);
         // Only the player is told; the developer's log follows every house.
@@ -82,7 +82,7 @@ bool appearances() {
         switch (sub_get()) {
         case 0: {
             if (appearance_next(g_scan, &g_app) >= BUSYO_COUNT) return true;
-            char house[8], castle[12], name[16], buf[112];
+            char house[NAME_SHOWN], castle[NAME_SHOWN], name[NAME_SHOWN], buf[112];
             name_of_busyo(g_app.general, name);
             paint_castle_kuni(g_app.castle, 2);
             if (g_app.kind == APPEAR_HEIR) {
@@ -106,7 +106,7 @@ bool appearances() {
             }
             break;
         case 2: {
-            char name[16], buf[112];
+            char name[NAME_SHOWN], buf[112];
             name_of_busyo(g_app.general, name);
             std::snprintf(buf, sizeof buf, sj("%sを家臣に加えますか？"), name);
             int a = ask_player(buf);
@@ -140,7 +140,7 @@ bool shogun_party() {
                     outcome_seen(OUTCOME_SHOGUN_PARTY_REFUSED);
                     break;
                 }
-                char house[8], buf[112];
+                char house[NAME_SHOWN], buf[112];
                 name_of_house(g_candidate, house);
                 std::snprintf(buf, sizeof buf, sj("%s家は、将軍家一行を受け入れました"), house);
                 note_push(buf, MARK_HOUSE, g_candidate, 14);

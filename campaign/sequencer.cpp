@@ -12,6 +12,7 @@
 #include "world/queries.h"
 #include "world/records.h"
 #include "world/save.h"
+#include "world/names.h"
 
 #include <cstdio>
 
@@ -71,7 +72,7 @@ int command_music() {
 void phase_log(int phase) {
     if (phase < 0 || phase > KASSEN) return;
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%s%s%s", sj("【"), phase_names[phase], sj("】"));
+    std::snprintf(buf, sizeof buf, "%s%s%s", sj("【"), phase_name_shown(phase), sj("】"));
     log_line(buf);
 }
 
@@ -79,7 +80,7 @@ bool thinking_banner(uint8_t h, const char* format) {
     if (h >= HOUSE_COUNT) return false;
     const Daimyo& d = daimyo[h];
     if (d.head >= BUSYO_COUNT || member_slot_of(h, d.head) == NO_SLOT) return false;
-    char name[16], buf[64];
+    char name[NAME_SHOWN], buf[128];
     busyo_full_name(d.head, name);
     house_highlight(h, 2);
     std::snprintf(buf, sizeof buf, format, name);
@@ -90,8 +91,8 @@ bool thinking_banner(uint8_t h, const char* format) {
 void player_turn_placeholder() {
     if (step_end_pending()) return;
     if (step_begin()) {
-        char buf[96];
-        std::snprintf(buf, sizeof buf, sj("%sの番です（クリックで次へ進みます）"), phase_names[game.phase]);
+        char buf[128];
+        std::snprintf(buf, sizeof buf, sj("%sの番です（クリックで次へ進みます）"), phase_name_shown(game.phase));
         message_show(buf, 7);
         prompt_push(1);
         return;

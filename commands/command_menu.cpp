@@ -27,12 +27,12 @@ struct CommandInfo {
 };
 
 const CommandInfo g_commands[16] = {
-    {" 武将の俸禄 ", "pay"},  {"  兵の募集  ", "recruit"}, {" 鉄砲の購入 ", "muskets"},
-    {"            ", "none"}, {"  城の普請  ", "build"},   {"  治水開墾  ", "cultivate"},
-    {"  楽市楽座  ", "market"}, {"  臨時徴税  ", "levy"},  {"  領内移動  ", "move"},
-    {"    計略    ", "scheme"}, {"大名との同盟", "alliance"}, {"武将の引抜き", "poach"},
-    {"            ", "none"}, {"  作戦命令  ", "operation"}, {"    情報    ", "info"},
-    {"    終了    ", "end"},
+    {N_(" 武将の俸禄 "), "pay"},  {N_("  兵の募集  "), "recruit"}, {N_(" 鉄砲の購入 "), "muskets"},
+    {"            ", "none"}, {N_("  城の普請  "), "build"},   {N_("  治水開墾  "), "cultivate"},
+    {N_("  楽市楽座  "), "market"}, {N_("  臨時徴税  "), "levy"},  {N_("  領内移動  "), "move"},
+    {N_("    計略    "), "scheme"}, {N_("大名との同盟"), "alliance"}, {N_("武将の引抜き"), "poach"},
+    {"            ", "none"}, {N_("  作戦命令  "), "operation"}, {N_("    情報    "), "info"},
+    {N_("    終了    "), "end"},
 };
 
 // CP shown on the bar per menu button; -1 no cost line, -2 the house's musket rate.

@@ -57,9 +57,12 @@ void amount_draw(int col, int row) {
 
 void step_buttons(int col, int row, int over) {
     fill_cells(col + 1, row + 2, col + 7, row + 5, 0);
-    // The decrease and increase glyphs of the game's own characters.
-    text_at(col + 1, row + 2, over == 0 ? 2 : 7, "\xEB\xB5", 1);
-    text_at(col + 4, row + 2, over == 1 ? 2 : 7, "\xEB\xB6", 1);
+    // The decrease and increase glyphs of the game's own characters (bytes, not text: no
+    // catalog has them).
+    static const char decrease[] = {'\xEB', '\xB5', 0};
+    static const char increase[] = {'\xEB', '\xB6', 0};
+    text_at(col + 1, row + 2, over == 0 ? 2 : 7, decrease, 1);
+    text_at(col + 4, row + 2, over == 1 ? 2 : 7, increase, 1);
 }
 
 bool in_cells(int c0, int r0, int c1, int r1) {

@@ -19,6 +19,7 @@
 #include "world/command_costs.h"
 #include "world/queries.h"
 #include "world/records.h"
+#include "world/names.h"
 
 #include <cstdio>
 #include <cstring>
@@ -91,13 +92,13 @@ int member_order(uint8_t house, int key, uint16_t* g) {
 void member_rows(const uint16_t* g, int n, ListItem* rows) {
     for (int i = 0; i < n; ++i) {
         const Busyo& b = busyo[g[i]];
-        char name[16];
+        char name[NAME_SHOWN];
         busyo_full_name(g[i], name);
         uint8_t k = siro_kuni(b.siro);
-        char kname[8] = "", sname[8] = "", dname[8] = "------";
-        if (k < KUNI_COUNT) std::snprintf(kname, sizeof kname, "%.6s", kuni[k].name);
-        if (b.siro < SIRO_COUNT) std::snprintf(sname, sizeof sname, "%.6s", siro[b.siro].name);
-        if (b.order == 1 && b.dest < SIRO_COUNT) std::snprintf(dname, sizeof dname, "%.6s", siro[b.dest].name);
+        char kname[NAME_SHOWN] = "", sname[NAME_SHOWN] = "", dname[NAME_SHOWN] = "------";
+        if (k < KUNI_COUNT) name_field_copy('P', kuni[k].name, 6, kname);
+        if (b.siro < SIRO_COUNT) name_field_copy('C', siro[b.siro].name, 6, sname);
+        if (b.order == 1 && b.dest < SIRO_COUNT) name_field_copy('C', siro[b.dest].name, 6, dname);
         const char* mark = b.ordered ? sj("済") : "--";
         char loyalty[8];
         if (b.rank == 0) std::snprintf(loyalty, sizeof loyalty, "%3u", (unsigned)b.loyalty);
@@ -126,13 +127,13 @@ constexpr int KUNI_BOX_COL = 23, HOUSE_BOX_COL = 59;
 // house grid fills the rows below it).
 constexpr int KUNI_OK_COL = 24, KUNI_OK_ROW = 16, HOUSE_OK_COL = 49, HOUSE_OK_ROW = 4;
 
-const char* const kTabNames[3] = {"武将情報", " 国情報 ", "勢力情報"};
+const char* const kTabNames[3] = {N_("武将情報"), N_(" 国情報 "), N_("勢力情報")};
 const int kTabCol[3] = {35, 49, 63};
 
 // Header cells (column, width) of keys 1..11 in the list header.
 const int kHeaderCol[SORT_KEYS + 1] = {0, 18, 23, 28, 34, 38, 43, 48, 55, 62, 67, 70};
 const int kHeaderLen[SORT_KEYS + 1] = {0, 4, 4, 4, 2, 4, 4, 4, 2, 2, 2, 6};
-const char* const kHeader = "連番    武将名    年齢 軍事 内政  兵  鉄砲 俸禄 忠誠   国     城   令 作戦先";
+const char* const kHeader = N_("連番    武将名    年齢 軍事 内政  兵  鉄砲 俸禄 忠誠   国     城   令 作戦先");
 
 const ListSpan kListSpans[1] = {{1, 79}};
 
@@ -255,7 +256,7 @@ int house_at(int x, int y) {
 void house_cell(int h, bool lit) {
     int col = 16 * (h % 5) + 1, row = 6 * (h / 5) + 18;
     fill_cells(col, row, col + 14, row + 4, lit ? 2 : 0);
-    char fam[8], buf[24];
+    char fam[NAME_SHOWN], buf[128];
     busyo_family_name(daimyo[h].head, fam);
     std::snprintf(buf, sizeof buf, sj("  %6s 家   "), fam);
     text_at(col, row, level_colour(daimyo[h].level) + (h == game.player_house ? 8 : 0), buf, 1);

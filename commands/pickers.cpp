@@ -125,8 +125,8 @@ constexpr int LIST_MAP = 35;     // the list ended on a castle or route label of
 constexpr int LIST_OTHER = 36;   // ... on the other-province button
 
 const char* const kPromptOne = "どの武将にしますか？";
-const char* const kPromptMulti = "どの武将、またはどの城にしますか？";
-const char* const kPromptCastle = "どの城にしますか？";
+const char* const kPromptMulti = N_("どの武将、またはどの城にしますか？");
+const char* const kPromptCastle = N_("どの城にしますか？");
 
 // The castle or route label under the pointer; lit only while the command accepts it.
 struct MapHover {

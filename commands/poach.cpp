@@ -19,6 +19,7 @@
 #include "world/poach.h"
 #include "world/queries.h"
 #include "world/records.h"
+#include "world/names.h"
 
 #include <cstdio>
 #include <cstring>
@@ -55,7 +56,7 @@ void house_label(uint8_t h, char* out, int size) {
         std::snprintf(out, size, "%s", sj("独立勢力"));
         return;
     }
-    char fam[8];
+    char fam[NAME_SHOWN];
     busyo_family_name(daimyo[h].head, fam);
     std::snprintf(out, size, "%s%s", fam, sj("家"));
 }
@@ -142,9 +143,9 @@ int poach_rows(uint8_t k, uint16_t recruiter, ListItem* rows, uint16_t* generals
             if (m.slot == NO_SLOT || m.house == game.player_house || n >= POACH_ROWS_MAX) continue;
             uint16_t g = member_general(m);
             if (g >= BUSYO_COUNT) continue;
-            char name[16], castle[12], house[16];
+            char name[NAME_SHOWN], castle[NAME_SHOWN], house[NAME_SHOWN];
             busyo_full_name(g, name);
-            std::snprintf(castle, sizeof castle, "%.8s", siro[c].name);
+            name_field_copy('C', siro[c].name, 8, castle);
             house_label(m.house, house, sizeof house);
             ListItem& r = rows[n];
             std::snprintf(r.text, sizeof r.text, "%12s  %3u  %3u   %-9s%-8s", name, (unsigned)busyo[g].soldiers,

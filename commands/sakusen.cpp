@@ -20,6 +20,7 @@
 #include "world/reach.h"
 #include "world/records.h"
 #include "world/sakusen_rules.h"
+#include "world/names.h"
 
 #include <cstdio>
 
@@ -78,7 +79,7 @@ void castle_gauge(uint16_t t) { panel_gauge(GAUGE_COL, GAUGE_ROW, 9, siro[t].lev
 // "この城を攻めると…家との同盟が破棄されます" when the target is an ally's: true when shown.
 bool ally_warning(uint8_t cmd, uint8_t a) {
     if (a == NO_HOUSE) return false;
-    char family[8], text[80];
+    char family[NAME_SHOWN], text[128];
     busyo_family_name(daimyo[a].head, family);
     std::snprintf(text, sizeof text, sj("この城を攻めると%6s家との同盟が破棄されます"), family);
     msg_window(cmd, text);
@@ -92,12 +93,12 @@ void panels_after() {
 }
 
 void fall_message(const FallEvent& e) {
-    char name[16], text[80];
+    char name[NAME_SHOWN], text[128];
     busyo_full_name(e.general, name);
-    const char* form = e.fate == FALL_ESCAPED ? "%12sは、城から逃げ出しました"
-                       : e.fate == FALL_SURRENDERED ? "%12sは、降伏しました"
-                       : busyo[e.general].rank == RANK_BAND_LEADER ? "%12sは、鎮まりました"
-                                                                   : "%12sは、切腹しました";
+    const char* form = e.fate == FALL_ESCAPED ? N_("%12sは、城から逃げ出しました")
+                       : e.fate == FALL_SURRENDERED ? N_("%12sは、降伏しました")
+                       : busyo[e.general].rank == RANK_BAND_LEADER ? N_("%12sは、鎮まりました")
+                                                                   : N_("%12sは、切腹しました");
     std::snprintf(text, sizeof text, sj(form), name);
     msg_window(CMD_SCHEME, text);
 }
@@ -224,9 +225,9 @@ void target_panel(uint16_t t, uint8_t cmd, bool shown) {
     if (shown) {
         const Siro& s = siro[t];
         uint8_t k = siro_kuni(t);
-        char kname[9] = {}, cname[9] = {}, family[8] = {};
-        if (k < KUNI_COUNT) std::snprintf(kname, sizeof kname, "%.8s", kuni[k].name);
-        std::snprintf(cname, sizeof cname, "%.8s", s.name);
+        char kname[NAME_SHOWN] = {}, cname[NAME_SHOWN] = {}, family[NAME_SHOWN] = {};
+        if (k < KUNI_COUNT) name_field_copy('P', kuni[k].name, 8, kname);
+        name_field_copy('C', s.name, 8, cname);
         std::snprintf(row[1], sizeof row[1], sj("     %-6s国"), kname);
         std::snprintf(row[2], sizeof row[2], sj(" %-6s城  LV  %2d"), cname, (int)s.level);
         if (s.owner == INDEPENDENT) {

@@ -53,8 +53,8 @@ int item_at(int x, int y) {
 void button(int i, int state) { icon_button(item_col(i), BAR_ROW, state, item_icon(i)); }
 
 void name_box(int i) {
-    static const char* const kNames[ITEM_COUNT] = {"  サウンドＳＷ", "   合戦の指示", "   画面切り替え",
-                                                   "   データの保存", "   ゲームの終了"};
+    static const char* const kNames[ITEM_COUNT] = {N_("  サウンドＳＷ"), N_("   合戦の指示"), N_("   画面切り替え"),
+                                                   N_("   データの保存"), N_("   ゲームの終了")};
     fill_cells(8, 91, 25, 99, 0);
     if (i == I_NONE) return;
     if (i == I_LEAVE) {
@@ -63,9 +63,9 @@ void name_box(int i) {
     }
     text_at(8, 91, 5, sj(kNames[i]), 1);
     const char* value = nullptr;
-    if (i == I_SOUND) value = game.sound_on == 1 ? "  現在：オン" : "  現在：オフ";
-    if (i == I_BATTLE) value = game.auto_battle ? "   現在：自動" : "   現在：手動";
-    if (i == I_SCREEN) value = full_screen ? " 現在：フル画面" : " 現在：ウィンドウ";
+    if (i == I_SOUND) value = game.sound_on == 1 ? N_("  現在：オン") : N_("  現在：オフ");
+    if (i == I_BATTLE) value = game.auto_battle ? N_("   現在：自動") : N_("   現在：手動");
+    if (i == I_SCREEN) value = full_screen ? N_(" 現在：フル画面") : N_(" 現在：ウィンドウ");
     if (value) text_at(8, 95, 5, sj(value), 1);
 }
 

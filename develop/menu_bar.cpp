@@ -29,24 +29,24 @@ struct Menu {
     int count;
 };
 
-const MenuItem kFile[] = {{DEV_EXIT, "終了"}};
-const MenuItem kOption[] = {{DEV_SOUND, "サウンド"},
-                            {DEV_MINIMUM_WAIT, "ウエイト最小"},
-                            {DEV_AUTO_PLAY, "オートプレイ"},
-                            {DEV_ROUTE_LINES, "道描画（国内マップ）"}};
-const MenuItem kEdit[] = {{DEV_EDITOR_START, "エディター起動"}, {DEV_EDITOR_END, "エディター終了"}};
-const MenuItem kInfo[] = {{DEV_LIST_SIRO, "城"}, {DEV_LIST_BUSYO, "武将"}, {DEV_LIST_DAIMYO, "大名"}, {DEV_LIST_KUNI, "国"}};
-const MenuItem kTest[] = {{DEV_SIRO_CHECK, "城データチェック"}, {DEV_STRONGEST, "最強（いんちき）"}};
-const MenuItem kDebug[] = {{0, "天気指定"}};
-const MenuItem kWeather[] = {{DEV_WEATHER_FINE, "晴れ"},
-                             {DEV_WEATHER_RAIN, "雨"},
-                             {DEV_WEATHER_FOG, "霧"},
-                             {DEV_WEATHER_FREE, "指定なし"}};
+const MenuItem kFile[] = {{DEV_EXIT, N_("終了")}};
+const MenuItem kOption[] = {{DEV_SOUND, N_("サウンド")},
+                            {DEV_MINIMUM_WAIT, N_("ウエイト最小")},
+                            {DEV_AUTO_PLAY, N_("オートプレイ")},
+                            {DEV_ROUTE_LINES, N_("道描画（国内マップ）")}};
+const MenuItem kEdit[] = {{DEV_EDITOR_START, N_("エディター起動")}, {DEV_EDITOR_END, N_("エディター終了")}};
+const MenuItem kInfo[] = {{DEV_LIST_SIRO, "城"}, {DEV_LIST_BUSYO, "武将"}, {DEV_LIST_DAIMYO, N_("大名")}, {DEV_LIST_KUNI, "国"}};
+const MenuItem kTest[] = {{DEV_SIRO_CHECK, "城データチェック"}, {DEV_STRONGEST, N_("最強（いんちき）")}};
+const MenuItem kDebug[] = {{0, N_("天気指定")}};
+const MenuItem kWeather[] = {{DEV_WEATHER_FINE, N_("晴れ")},
+                             {DEV_WEATHER_RAIN, N_("雨")},
+                             {DEV_WEATHER_FOG, N_("霧")},
+                             {DEV_WEATHER_FREE, N_("指定なし")}};
 
-const Menu kMenus[] = {{"ファイル", kFile, 1},  {"オプション", kOption, 4},   {"edit", kEdit, 2},
-                       {"情報", kInfo, 4},      {"テスト", kTest, 2},        {"デバッグ専用", kDebug, 1}};
+const Menu kMenus[] = {{N_("ファイル"), kFile, 1},  {N_("オプション"), kOption, 4},   {"edit", kEdit, 2},
+                       {N_("情報"), kInfo, 4},      {N_("テスト"), kTest, 2},        {N_("デバッグ専用"), kDebug, 1}};
 constexpr int kMenuCount = sizeof kMenus / sizeof kMenus[0];
-const Menu kWeatherMenu = {"天気指定", kWeather, 4};
+const Menu kWeatherMenu = {N_("天気指定"), kWeather, 4};
 
 bool g_present;
 uint32_t g_bar[PAGE_W * MENU_BAR_H];

@@ -2,6 +2,7 @@
 
 #include "runtime/sjis.h"
 #include "screens/panels.h"
+#include "world/names.h"
 #include "world/queries.h"
 #include "world/records.h"
 
@@ -77,7 +78,7 @@ void daimyo_row(int h, char* out, size_t size) {
             for (int c = kuni[k].siro_first; c <= kuni[k].siro_last && c < SIRO_COUNT; ++c)
                 if (siro[c].owner == h) ++n;
             if (!n) continue;
-            char name[9];
+            char name[NAME_SHOWN];
             field(kuni[k].name, 8, name);
             addf(out, size, " %6s(%d)", name, n);
         }
@@ -87,7 +88,7 @@ void daimyo_row(int h, char* out, size_t size) {
 
 void siro_row(int c, char* out, size_t size) {
     const Siro& s = siro[c];
-    char name[9], text[32], leader[16] = "", where[9];
+    char name[NAME_SHOWN], text[32], leader[NAME_SHOWN] = "", where[NAME_SHOWN];
     field(s.name, 8, name);
     addf(out, size, "[%2d]%-10s", c, name);
     addf(out, size, "  %5d", s.level);
@@ -104,7 +105,7 @@ void siro_row(int c, char* out, size_t size) {
 
 void busyo_row(int g, char* out, size_t size) {
     const Busyo& b = busyo[g];
-    char name[16], castle[9] = "", where[9] = "";
+    char name[NAME_SHOWN], castle[NAME_SHOWN] = "", where[NAME_SHOWN] = "";
     busyo_full_name((uint16_t)g, name);
     addf(out, size, "[%2d]%-16s", g, name);
     if (b.siro < SIRO_COUNT) {
@@ -116,7 +117,7 @@ void busyo_row(int g, char* out, size_t size) {
 }
 
 void kuni_row(int k, char* out, size_t size) {
-    char name[9];
+    char name[NAME_SHOWN];
     field(kuni[k].name, 8, name);
     addf(out, size, "[%2d]%-16s", k, name);
     int share = held_share((uint8_t)k);
@@ -158,7 +159,7 @@ const char* record_header(int kind) {
 }
 
 void house_text(uint8_t h, char* out, size_t size) {
-    char family[8] = "";
+    char family[NAME_SHOWN] = "";
     if (h < HOUSE_COUNT) busyo_family_name(daimyo[h].head, family);
     std::snprintf(out, size, "  %s%s", family, sj("家"));
 }
@@ -216,11 +217,11 @@ int viewer_fields(int kind, int index, ViewField* f) {
         put(sj("支配"), VIEW_BUTTON, b);
         std::snprintf(b, sizeof b, "%d", s.level);
         put(sj("レベル"), VIEW_EDIT, b);
-        static const char* const routes[ROUTE_COUNT] = {"ルート１", "ルート２", "ルート３", "ルート４", "ルート５"};
+        static const char* const routes[ROUTE_COUNT] = {N_("ルート１"), N_("ルート２"), N_("ルート３"), N_("ルート４"), N_("ルート５")};
         for (int r = 0; r < ROUTE_COUNT; ++r) {
             uint16_t to = s.route[r];
             if (to < SIRO_COUNT) {
-                char name[9], where[9];
+                char name[NAME_SHOWN], where[NAME_SHOWN];
                 field(siro[to].name, 8, name);
                 std::snprintf(b, sizeof b, "%s:%s", name, kuni_name_of(to, where));
             } else {
@@ -234,7 +235,7 @@ int viewer_fields(int kind, int index, ViewField* f) {
         busyo_full_name((uint16_t)index, a);
         put(sj("武将名"), VIEW_EDIT, a);
         if (g.siro < SIRO_COUNT) {
-            char name[9], where[9];
+            char name[NAME_SHOWN], where[NAME_SHOWN];
             std::snprintf(a, sizeof a, "%7s%s", kuni_name_of(g.siro, where), sj("国"));
             field(siro[g.siro].name, 8, name);
             std::snprintf(b, sizeof b, "%7s%s", name, sj("城"));

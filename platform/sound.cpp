@@ -22,12 +22,12 @@ constexpr int kFirstWide = 3;
 
 // The failures that can still happen with a sound device and effect files, and the texts
 // the player has always been shown for them. The box shows "DSERR:" and the failed step.
-const char* const kNoDriver = "使用するサウンド・ドライバが利用できない。";
+const char* const kNoDriver = N_("使用するサウンド・ドライバが利用できない。");
 const char* const kAllocated =
-    "要求は優先レベルのようなリソースが他の呼び出しによってすでに使用中であるため失敗した。";
-const char* const kBadFormat = "指定されたwaveはサポートされない。";
+    N_("要求は優先レベルのようなリソースが他の呼び出しによってすでに使用中であるため失敗した。");
+const char* const kBadFormat = N_("指定されたwaveはサポートされない。");
 const char* const kOutOfMemory =
-    "サブシステムは呼び出しの要求を完了するために十分なメモリを割り当てることができなかった。";
+    N_("サブシステムは呼び出しの要求を完了するために十分なメモリを割り当てることができなかった。");
 
 bool g_open = false;     // sound_open ran (device present or not)
 bool g_effects = false;  // the effects were wanted (use_dsound) and the device opened

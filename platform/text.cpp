@@ -8,6 +8,7 @@
 #include "platform/colours.h"
 #include "platform/display.h"
 #include "platform/sprites.h"
+#include "runtime/language.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -285,7 +286,12 @@ bool text_open() {
     return g_ok;
 }
 
-void text_px(const char* text, int x, int y, int colour) { draw(text, x, y, colour, false); }
+void text_px(const char* text, int x, int y, int colour) {
+    language_text_check(text);
+    draw(text, x, y, colour, false);
+}
+
+void text_name_px(const char* text, int x, int y, int colour) { draw(text, x, y, colour, false); }
 
 void text_target_set(uint32_t* px, int w, int h) {
     g_target = px;
@@ -293,7 +299,10 @@ void text_target_set(uint32_t* px, int w, int h) {
     g_target_h = h;
 }
 
-void text_vertical_px(const char* text, int x, int y, int colour) { draw(text, x, y, colour, true); }
+void text_vertical_px(const char* text, int x, int y, int colour) {
+    language_text_check(text);
+    draw(text, x, y, colour, true);
+}
 
 int text_width_px(const char* text) {
     int w = 0;

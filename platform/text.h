@@ -12,6 +12,9 @@ bool text_open();
 // by the first text drawn).
 void text_load_begin();
 void text_px(const char* text, int x, int y, int colour);
+// A text shown as it stands in every language (a language's own name on the switch), so
+// the watch for untranslated texts leaves it alone.
+void text_name_px(const char* text, int x, int y, int colour);
 // Draw the texts that follow into another w x h surface (a strip beside the pages) instead
 // of the draw page; null goes back to the draw page. Glyph sprites are not drawn there.
 void text_target_set(uint32_t* px, int w, int h);

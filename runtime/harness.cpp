@@ -2,6 +2,7 @@
 
 #include "platform/backend/bk_file.h"
 #include "platform/backend/bk_text.h"
+#include "runtime/language.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,6 +17,7 @@ Harness harness = [] {
     h.load_slot = -1;
     h.autoplay_until = -1;
     h.save_slot = -1;
+    h.language = -1;
     return h;
 }();
 
@@ -73,7 +75,9 @@ const char* harness_usage() {
            "  --load-slot N           skip the title menu: load slot N (1..5)\n"
            "  --autoplay-until YEAR   every house played by the computer until that year\n"
            "  --minimum-wait          the shortest pause after messages (as the developer setting)\n"
-           "  --save-slot N           save into slot N (1..5) when the run ends\n";
+           "  --save-slot N           save into slot N (1..5) when the run ends\n"
+           "  --language ja|en        the language of the texts for this run (else the one chosen\n"
+           "                          on the title screen, else the environment's)\n";
 }
 
 bool harness_parse(int argc, char** argv, char* err, size_t n, bool* help) {
@@ -177,6 +181,12 @@ bool harness_parse(int argc, char** argv, char* err, size_t n, bool* help) {
         } else if (!std::strcmp(name, "--autoplay-until")) {
             if (!number(1551, 1621, &v)) return false;
             harness.autoplay_until = (int)v;
+        } else if (!std::strcmp(name, "--language")) {
+            if (!need()) return false;
+            Language l;
+            if (!language_parse(value, &l) || std::strlen(value) > 2)
+                return fail(err, n, "option --language: '%s' is not ja or en", value);
+            harness.language = (int)l;
         } else if (!std::strcmp(name, "--save-slot")) {
             if (!number(1, 5, &v)) return false;
             harness.save_slot = (int)v;
@@ -365,6 +375,7 @@ namespace {
 
 void log_print(const char* prefix, const char* cp932) {
     if (!harness.log || !cp932) return;
+    language_text_check(cp932);
     char utf8[4096], part[1024], piece[2048];
     size_t used = 0, n = 0;
     utf8[0] = 0;

@@ -41,6 +41,7 @@ struct Harness {
     int load_slot;            // --load-slot N, -1 = none
     int autoplay_until;       // --autoplay-until YEAR, -1 = none
     int save_slot;            // --save-slot N, -1 = none
+    int language;             // --language ja|en as a Language, -1 = none
     ScriptEvent events[kHarnessEvents];
     int event_count;
 };

@@ -9,3 +9,4 @@ void (*develop_start_hook)();
 bool (*develop_frame_hook)();
 bool (*develop_flow_hook)();
 const uint32_t* (*develop_bar_hook)(int* rows);
+void (*language_chosen_hook)(int);

@@ -13,6 +13,9 @@ extern int exit_status;
 // the display does not come up again), and the close box's question "終了しますか".
 extern bool (*screen_mode_toggle_hook)();
 extern void (*quit_question_hook)();
+// Set by the main loop: the player chose a language (a Language) on the title screen; it is
+// kept for the next runs.
+extern void (*language_chosen_hook)(int lang);
 
 // The developer tools (a menu bar above the play area when debug.bin exists), handed over
 // by their folder at start-up; each may stay null.

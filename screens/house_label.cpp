@@ -3,6 +3,8 @@
 #include "runtime/sjis.h"
 #include "screens/panels.h"
 #include "world/records.h"
+#include "runtime/language.h"
+#include "world/names.h"
 
 #include <cstdio>
 #include <cstring>
@@ -25,6 +27,11 @@ const Coded kCoded[4] = {
 }  // namespace
 
 void family_label(const char* fam, char* out, size_t size) {
+    // A romanized family name is shown whole.
+    if (language_current() != LANG_JA) {
+        std::snprintf(out, size, "%s", fam);
+        return;
+    }
     const unsigned char* u = reinterpret_cast<const unsigned char*>(fam);
     for (const Coded& c : kCoded) {
         bool same = true;
@@ -46,7 +53,7 @@ void house_choice_label(uint8_t h, char* out, size_t size) {
         out[0] = 0;
         return;
     }
-    char fam[8], label[16];
+    char fam[NAME_SHOWN], label[NAME_SHOWN + 8];
     busyo_family_name(daimyo[h].head, fam);
     family_label(fam, label, sizeof label);
     std::snprintf(out, size, sj("%s家 %3d万石"), label, daimyo[h].koku / 10);

@@ -9,6 +9,7 @@
 #include "runtime/sjis.h"
 #include "world/queries.h"
 #include "world/records.h"
+#include "world/names.h"
 
 #include <cstdio>
 #include <cstring>
@@ -53,9 +54,8 @@ void draw_castle_at(int X, int Y, uint16_t s, int state, int viewer, bool garris
     else group = 4;
     sprite_set(0, DEF_CASTLE + group + castle_size(c.level), X + 8, Y);
     sprite_draw(0);
-    char name[9];
-    std::memcpy(name, c.name, 8);
-    name[8] = 0;
+    char name[NAME_SHOWN];
+    name_field_copy('C', c.name, 8, name);
     text_px(name, X, Y + 33, 7);
     for (int i = 0; i < 6 && garrison; ++i) {
         MemberRef m = c.garrison[i];
@@ -92,12 +92,16 @@ void route_label_text(uint16_t key, char* out, int size) {
     out[0] = 0;
     if (key >= SIRO_COUNT) return;
     if (route_label_castle) {
-        std::snprintf(out, size, "%.8s", siro[key].name);
+        char name[NAME_SHOWN];
+        name_field_copy('C', siro[key].name, 8, name);
+        std::snprintf(out, size, "%s", name);
         return;
     }
     // The province name as stored: a two-character name keeps its leading blank ("至 加賀").
     uint8_t k = siro_kuni(key);
-    std::snprintf(out, size, "%s%.8s", sj("至"), k < KUNI_COUNT ? kuni[k].name : "");
+    char name[NAME_SHOWN] = "";
+    if (k < KUNI_COUNT) name_field_copy('P', kuni[k].name, 8, name);
+    std::snprintf(out, size, "%s%s", sj("至"), name);
 }
 
 namespace {

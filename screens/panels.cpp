@@ -48,7 +48,7 @@ void busyo_full_name(uint16_t g, char* out) {
         out[0] = 0;
         return;
     }
-    copy_field(busyo[g].name, 12, out);
+    name_field_copy('N', busyo[g].name, 12, out);
 }
 
 void busyo_family_name(uint16_t g, char* out) {
@@ -56,7 +56,7 @@ void busyo_family_name(uint16_t g, char* out) {
         out[0] = 0;
         return;
     }
-    copy_field(busyo[g].name, 6, out);
+    name_field_copy('F', busyo[g].name, 6, out);
 }
 
 // ---- Date panel -------------------------------------------------------------------------
@@ -67,7 +67,7 @@ void date_panel_phase(int old_phase, int new_phase) {
     for (int i = 0; i < 5; ++i) {
         if (i != old_phase && i != new_phase) continue;
         box_cells(55 + 5 * i, 1, 59 + 5 * i, 10, i == new_phase ? 2 : 0);
-        text_at(56 + 5 * i, 1, 5, phase_names[i], 800);
+        text_at(56 + 5 * i, 1, 5, phase_name_shown(i), 800);
     }
 }
 
@@ -76,10 +76,10 @@ void date_panel_values(int phase) {
     fill_cells(46, 1, 54, 10, 0);
     std::snprintf(buf, sizeof buf, "%4u%s", (unsigned)game.year, sj("年"));
     value(47, 1, 5, buf);
-    if (game.season < 4) value(49, 6, 5, season_names[game.season]);
+    if (game.season < 4) value(49, 6, 5, season_name_shown(game.season));
     for (int i = 0; i < 5; ++i) {
         box_cells(55 + 5 * i, 1, 59 + 5 * i, 10, i == phase ? 2 : 0);
-        text_at(56 + 5 * i, 1, 5, phase_names[i], 800);
+        text_at(56 + 5 * i, 1, 5, phase_name_shown(i), 800);
     }
 }
 
@@ -94,14 +94,14 @@ void house_panel_values(int flag) {
     uint8_t h = game.player_house;
     if (!flag || !house_ok(h)) return;
     const Daimyo& d = daimyo[h];
-    char buf[48], name[16];
+    char buf[128], name[NAME_SHOWN];
     busyo_full_name(d.head, name);
     value(47, 13, 5, name);
     std::snprintf(buf, sizeof buf, "%4u", (unsigned)(d.koku / 10));
     value(60, 13, 5, buf);
     std::snprintf(buf, sizeof buf, "%2u", (unsigned)d.prestige);
     value(76, 13, 5, buf);
-    std::snprintf(buf, sizeof buf, "%-8s", d.level < 5 ? level_names[d.level] : "");
+    std::snprintf(buf, sizeof buf, "%-8s", level_name_shown(d.level));
     value(47, 18, 5, buf);
     std::snprintf(buf, sizeof buf, "%2u", (unsigned)d.cp);
     value(61, 18, 5, buf);
@@ -126,16 +126,16 @@ void kuni_panel_values_of(uint8_t k, int flag) {
     label_row(1, 44, 6, 4, sj("支配率      ％ 住民感情      年収入      "));
     if (!flag || k >= KUNI_COUNT) return;
     const Kuni& p = kuni[k];
-    char buf[48], nb[12];
+    char buf[128], nb[NAME_SHOWN];
     // The stored name keeps its leading blank, so two-character names line up on the right.
-    copy_field(p.name, 8, nb);
+    name_field_copy('P', p.name, 8, nb);
     value(1, 1, 4, nb);
     std::snprintf(buf, sizeof buf, "%3u", (unsigned)(p.koku / 10));
     value(10, 1, 4, buf);
     if (!house_ok(p.ruler)) {
-        value(23, 1, 4, mixed_ruler_name);
+        value(23, 1, 4, mixed_ruler_shown());
     } else {
-        char fam[8];
+        char fam[NAME_SHOWN];
         busyo_family_name(head_of(p.ruler), fam);
         std::snprintf(buf, sizeof buf, "%s%s", fam, sj("家"));
         value(23, 1, 4, buf);
@@ -303,11 +303,11 @@ void house_info_panel(uint8_t h) {
     text_at(12, 4, 7, sj("指定大名情報"), 1);
     if (!house_ok(h)) return;
     const Daimyo& d = daimyo[h];
-    char buf[64], name[16];
+    char buf[128], name[NAME_SHOWN];
     busyo_full_name(d.head, name);
     std::snprintf(buf, sizeof buf, sj(" %-12s %4u万石   威信 %2u"), name, (unsigned)(d.koku / 10), (unsigned)d.prestige);
     label_row(1, 44, 13, 5, buf);
-    std::snprintf(buf, sizeof buf, sj("%-8s   CP %2u   残高   %5u"), d.level < 5 ? level_names[d.level] : "", (unsigned)d.cp, (unsigned)d.gold);
+    std::snprintf(buf, sizeof buf, sj("%-8s   CP %2u   残高   %5u"), level_name_shown(d.level), (unsigned)d.cp, (unsigned)d.gold);
     label_row(1, 44, 18, 5, buf);
     std::snprintf(buf, sizeof buf, sj("総国 %2u   総兵 %5u  総武将 %2u"), (unsigned)province_count(h), (unsigned)d.soldiers, (unsigned)member_count(h));
     label_row(1, 44, 23, 5, buf);
@@ -324,7 +324,7 @@ void houses_overview() {
             int col = 16 * k + 1, row = 6 * j + 18;
             box_cells(col, row, col + 14, row + 4, 0);
             if (member_count((uint8_t)h) == 0) continue;
-            char fam[8], buf[24];
+            char fam[NAME_SHOWN], buf[128];
             busyo_family_name(daimyo[h].head, fam);
             std::snprintf(buf, sizeof buf, sj("  %6s 家   "), fam);
             int colour = level_colour(daimyo[h].level) + (h == game.player_house ? 8 : 0);
@@ -334,7 +334,7 @@ void houses_overview() {
 
 void panel_actor(uint16_t g) {
     panel_cells(0, 0, 23, 7, style());
-    char buf[40], name[16];
+    char buf[128], name[NAME_SHOWN];
     busyo_full_name(g, name);
     std::snprintf(buf, sizeof buf, sj("実行者 %-12s"), name);
     label_row(1, 22, 1, 2, buf);
@@ -347,14 +347,14 @@ void panel_target_house(uint8_t h, int flag) {
     label_row(4, 22, 16, 5, sj("当主"));
     label_row(4, 22, 22, 5, sj("         総国"));
     if (!flag || !house_ok(h)) return;
-    char buf[48], fam[8], name[16];
+    char buf[128], fam[NAME_SHOWN], name[NAME_SHOWN];
     busyo_family_name(head_of(h), fam);
     busyo_full_name(head_of(h), name);
     std::snprintf(buf, sizeof buf, sj("%-6s家 %4u万石"), fam, (unsigned)(daimyo[h].koku / 10));
     label_row(4, 22, 10, 5, buf);
     std::snprintf(buf, sizeof buf, sj("当主 %-12s"), name);
     label_row(4, 22, 16, 5, buf);
-    std::snprintf(buf, sizeof buf, sj("%-8s 総国 %2u"), daimyo[h].level < 5 ? level_names[daimyo[h].level] : "", (unsigned)province_count(h));
+    std::snprintf(buf, sizeof buf, sj("%-8s 総国 %2u"), level_name_shown(daimyo[h].level), (unsigned)province_count(h));
     label_row(4, 22, 22, 5, buf);
 }
 
@@ -365,12 +365,12 @@ void panel_target_kuni(uint8_t k, int flag) {
     label_row(4, 22, 16, 5, "");
     label_row(4, 22, 22, 5, "");
     if (!flag || k >= KUNI_COUNT) return;
-    char buf[48], nb[12];
+    char buf[128], nb[NAME_SHOWN];
     name_of_kuni(k, nb);
     std::snprintf(buf, sizeof buf, sj("%-6s国%3u万石"), nb, (unsigned)(kuni[k].koku / 10));
     label_row(4, 22, 10, 5, buf);
     if (house_ok(kuni[k].ruler)) {
-        char fam[8];
+        char fam[NAME_SHOWN];
         busyo_family_name(head_of(kuni[k].ruler), fam);
         std::snprintf(buf, sizeof buf, sj("支配大名 %-6s家"), fam);
     } else {
@@ -416,14 +416,14 @@ void busyo_row(uint16_t g, int kind, char* out) {
     out[0] = 0;
     if (g >= BUSYO_COUNT) return;
     const Busyo& b = busyo[g];
-    char name[16];
+    char name[NAME_SHOWN];
     busyo_full_name(g, name);
     if (kind == 14) {
-        char house[16] = "";
+        char house[NAME_SHOWN] = "";
         uint8_t first = NO_HOUSE;
         if (b.siro < SIRO_COUNT && siro[b.siro].garrison[0].slot != 255) first = siro[b.siro].garrison[0].house;
         if (house_ok(first)) {
-            char fam[8];
+            char fam[NAME_SHOWN];
             busyo_family_name(head_of(first), fam);
             std::snprintf(house, sizeof house, "%s%s", fam, sj("家"));
         } else {
@@ -464,7 +464,7 @@ int castle_rows(uint16_t castle, int list, ListItem* rows) {
         uint16_t g = member_general(l[i]);
         if (g >= BUSYO_COUNT) continue;
         const Busyo& b = busyo[g];
-        char name[16];
+        char name[NAME_SHOWN];
         busyo_full_name(g, name);
         if (b.rank != RANK_VASSAL)
             std::snprintf(rows[n].text, sizeof rows[n].text, "%12s  %3u  %3u   --  %3u", name, (unsigned)b.soldiers, (unsigned)b.muskets, (unsigned)b.stipend);
@@ -488,7 +488,7 @@ int kuni_busyo_rows(uint8_t k, int kind, ListItem* rows, uint16_t* generals, boo
             if (g >= BUSYO_COUNT) continue;
             if (!any) colour = (colour == 5) ? 7 : 5;
             any = true;
-            char text[80];
+            char text[128];
             busyo_row(g, kind, text);
             std::memcpy(rows[n].text, text, sizeof rows[n].text);
             rows[n].text[78] = 0;

@@ -1,6 +1,10 @@
 #include "screens/slot_screen.h"
 
 #include "platform/dialog.h"
+#include "platform/input.h"
+#include "platform/text.h"
+#include "runtime/language.h"
+#include "runtime/process.h"
 #include "platform/sprites.h"
 #include "platform/widgets.h"
 #include "runtime/files.h"
@@ -79,13 +83,56 @@ void slot_box(const char* title, const char* first, int slot, const char* why) {
 void save_failed_box(int slot, int failure) {
     const char* why;
     switch (failure) {
-    case FILE_FAIL_FULL: why = "ディスクの空きが足りません。"; break;
-    case FILE_FAIL_DENIED: why = "保存先のフォルダに書き込めません。"; break;
-    case FILE_FAIL_BUSY: why = "このスロットは他のプログラムが使用中です。"; break;
-    case FILE_FAIL_NO_FOLDER: why = "保存先のフォルダがありません（XDG_DATA_HOME、HOME）。"; break;
-    default: why = "ファイルを書き込めませんでした。"; break;
+    case FILE_FAIL_FULL: why = N_("ディスクの空きが足りません。"); break;
+    case FILE_FAIL_DENIED: why = N_("保存先のフォルダに書き込めません。"); break;
+    case FILE_FAIL_BUSY: why = N_("このスロットは他のプログラムが使用中です。"); break;
+    case FILE_FAIL_NO_FOLDER: why = N_("保存先のフォルダがありません（XDG_DATA_HOME、HOME）。"); break;
+    default: why = N_("ファイルを書き込めませんでした。"); break;
     }
-    slot_box("保存エラー", "スロット%uに保存できませんでした。", slot, sj(why));
+    slot_box(N_("保存エラー"), N_("スロット%uに保存できませんでした。"), slot, sj(why));
+}
+
+void draw(int mode);
+
+// The language switch under the title's list: each language's own name, the one shown lit.
+constexpr int LANG_X = 16, LANG_Y = 364, LANG_W = 72, LANG_H = 20;
+const char* const kLanguageNames[LANG_COUNT] = {"\x93\xFA\x96{\x8C\xEA", "English"};  // 日本語
+
+void language_switch_draw() {
+    fill_px(LANG_X - 4, LANG_Y - 4, LANG_X + LANG_COUNT * LANG_W + 4, LANG_Y + LANG_H + 4, 0);
+    for (int l = 0; l < LANG_COUNT; ++l) {
+        int x = LANG_X + l * LANG_W;
+        bool lit = l == language_current();
+        bool over = mouse_x >= x && mouse_x < x + LANG_W && mouse_y >= LANG_Y && mouse_y < LANG_Y + LANG_H;
+        fill_px(x, LANG_Y, x + LANG_W - 5, LANG_Y + LANG_H - 1, lit ? 1 : 0);
+        int w = text_width_px(kLanguageNames[l]);
+        text_name_px(kLanguageNames[l], x + (LANG_W - 4 - w) / 2, LANG_Y + 2, lit ? 7 : over ? 2 : 15);
+    }
+}
+
+int g_lang_over = -1;   // the switch's half under the pointer when it was last drawn
+
+// The list's frame hook on the title: a click on the other language shows the whole screen in
+// it at once and keeps the choice for the next start.
+int language_switch_frame(ListView& v) {
+    int over = -1;
+    for (int l = 0; l < LANG_COUNT; ++l) {
+        int x = LANG_X + l * LANG_W;
+        if (mouse_x >= x && mouse_x < x + LANG_W && mouse_y >= LANG_Y && mouse_y < LANG_Y + LANG_H) over = l;
+    }
+    if (over != g_lang_over) {
+        g_lang_over = over;
+        language_switch_draw();
+    }
+    if (mouse_buttons != 1 || over < 0) return LIST_RUNNING;
+    click_reset();
+    if (over == language_current() || !language_set((Language)over)) return LIST_RUNNING;
+    if (language_chosen_hook) language_chosen_hook(over);
+    build_rows(SLOT_LOAD);
+    draw(SLOT_LOAD);
+    list_view_draw(v);
+    icon_button(QUIT_X / CELL_W, QUIT_Y / CELL_H, 0, ICON_QUIT);
+    return LIST_RUNNING;
 }
 
 void draw(int mode) {
@@ -96,6 +143,7 @@ void draw(int mode) {
     text_at(LIST_COL, HEADER_ROW, 6,
             sj("連番   年   季節 フェイズ          大名家           レベル   保存 日時"), 1);
     line_px(8, HEADER_ROW * 4 + 18, 631, HEADER_ROW * 4 + 18, 7);
+    if (mode == SLOT_LOAD) language_switch_draw();
 }
 
 }  // namespace
@@ -111,6 +159,7 @@ int slot_screen(int mode) {
         g_view = ListView{LIST_COL, LIST_ROW, &g_top, rows, rows, &g_cursor, kSpans, 1, 5, g_rows,
                           70, LIST_ROW, 99, 1, mode == SLOT_LOAD ? ICON_QUIT : -1, QUIT_X, QUIT_Y, 0};
         g_view.dark_rows_chosen = mode == SLOT_LOAD;
+        if (mode == SLOT_LOAD) g_view.frame_hook = language_switch_frame;
     }
     if (step_get() == 1) {
         step_enter();
@@ -129,7 +178,7 @@ int slot_screen(int mode) {
         // A dark row says why when it is chosen: the damaged slot's reason in the data error
         // box; an empty one has nothing to load.
         if (!g_quit_asked && mode == SLOT_LOAD && g_cursor < SLOT_COUNT && g_rows[g_cursor].colour == 15) {
-            if (g_refused[g_cursor][0]) slot_box(nullptr, "スロット%uは読み込めません。", g_cursor + 1, g_refused[g_cursor]);
+            if (g_refused[g_cursor][0]) slot_box(nullptr, N_("スロット%uは読み込めません。"), g_cursor + 1, g_refused[g_cursor]);
             step_goto(1);
             return SLOT_RUNNING;
         }

@@ -92,7 +92,7 @@ uint8_t proposal(uint8_t h) {
 }
 
 void concluded(uint8_t h, uint8_t p) {
-    char a[8], b[8], first[32], buf[96];
+    char a[NAME_SHOWN], b[NAME_SHOWN], first[32], buf[128];
     name_of_house(h, a);
     name_of_house(p, b);
     std::snprintf(first, sizeof first, sj("%s家は"), a);
@@ -112,7 +112,7 @@ bool settle_entry(uint8_t h, int i) {
         outcome_seen(OUTCOME_ALLIANCE_RENEWED);
         return false;
     }
-    char x[8], y[8], buf[96];
+    char x[NAME_SHOWN], y[NAME_SHOWN], buf[128];
     name_of_house(h, x);
     name_of_house(a, y);
     std::snprintf(buf, sizeof buf, sj("%6s家は%6s家との同盟を破棄しました。"), x, y);
@@ -159,7 +159,7 @@ void alliance_think(uint8_t h) {
         if (p == NO_HOUSE) {
             step_goto(3);
         } else if (p == game.player_house && !auto_play) {
-            char name[8], buf[64];
+            char name[NAME_SHOWN], buf[128];
             name_of_house(h, name);
             std::snprintf(buf, sizeof buf, sj("%s家が使者を送って来ました"), name);
             house_highlight(h, 2);
@@ -177,7 +177,7 @@ void alliance_think(uint8_t h) {
         }
     }
     if (step_get() == 2) {
-        char name[8], buf[64];
+        char name[NAME_SHOWN], buf[128];
         name_of_house(h, name);
         std::snprintf(buf, sizeof buf, sj("%s家と同盟を結びますか？"), name);
         int a = ask_player(buf);
@@ -248,7 +248,7 @@ bool poach_one(uint8_t s) {
     if (rand_below(30) + 1 <= d.prestige + 2 * b.loyalty) return false;
     uint8_t k = siro[b.siro].kuni;
     if (k >= KUNI_COUNT) return false;
-    char name[16], house[8], buf[112];
+    char name[NAME_SHOWN], house[NAME_SHOWN], buf[112];
     name_of_busyo(g, name);
     uint16_t x = draw_castle(k);
     uint8_t P = courting_house(x);

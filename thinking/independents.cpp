@@ -179,7 +179,7 @@ void normal_operation(uint8_t slot) {
     name8(b.name, n);
     name8(siro[b.siro].name, from);
     name8(siro[b.dest].name, to);
-    report("独立勢力思考エラ－　通常作戦時　［%8s］［%6s→%6s］", n, from, to);
+    report(N_("独立勢力思考エラ－　通常作戦時　［%8s］［%6s→%6s］"), n, from, to);
 }
 
 int joint_room(uint16_t e) {
@@ -299,7 +299,7 @@ void joint_operation(uint16_t g) {
             name8(b.name, n);
             name8(siro[b.siro].name, from);
             name8(siro[b.dest].name, to);
-            report("独立勢力思考エラ－　共同作戦時　［%8s］［%6s→%6s］", n, from, to);
+            report(N_("独立勢力思考エラ－　共同作戦時　［%8s］［%6s→%6s］"), n, from, to);
         }
         joint_claimed[b.dest] = 1;
     }

@@ -7,6 +7,8 @@
 #include "world/records.h"
 #include "world/save.h"
 #include "world/system_image.h"
+#include "world/names.h"
+#include "runtime/language.h"
 
 #include <cstdio>
 #include <cstring>
@@ -41,18 +43,24 @@ bool slot_line_from_image(int slot, const uint8_t* img, long n, char* row, size_
     // The row needs everything up to the season and phase bytes.
     if (n < (long)(SYS_STATE + 2)) return false;
     char house[32];
-    size_t len = copy_part(house, img + SYS_NAME, 6);
-    const char* ie = sj("家 ");
-    std::memcpy(house + len, ie, std::strlen(ie));
-    len += std::strlen(ie);
-    len += copy_part(house + len, img + SYS_NAME + 6, 6);
-    house[len] = 0;
+    if (language_current() == LANG_JA) {
+        size_t len = copy_part(house, img + SYS_NAME, 6);
+        const char* ie = sj("家 ");
+        std::memcpy(house + len, ie, std::strlen(ie));
+        len += std::strlen(ie);
+        len += copy_part(house + len, img + SYS_NAME + 6, 6);
+        house[len] = 0;
+    } else {
+        char field[12];
+        std::memcpy(field, img + SYS_NAME, sizeof field);
+        name_field_shown('N', field, 12, house);
+    }
     unsigned season = img[SYS_STATE], phase = img[SYS_STATE + 1], level = img[SYS_LEVEL];
     unsigned date = get16(img + SYS_DATE), time = get16(img + SYS_TIME);
     std::snprintf(row, size, sj(" %2u   %4u   %2s    %4s   %-15s %4u万石 %-8s %02u/%02u %02u:%02u"),
-                  (unsigned)slot, get16(img + SYS_YEAR), season < 4 ? season_names[season] : "",
-                  phase < 5 ? phase_names[phase] : "", house, get16(img + SYS_KOKU) / 10,
-                  level < 5 ? level_names[level] : "", date >> 8, date & 0xFF, time >> 8, time & 0xFF);
+                  (unsigned)slot, get16(img + SYS_YEAR), season_name_shown(season),
+                  phase_name_shown(phase), house, get16(img + SYS_KOKU) / 10,
+                  level_name_shown(level), date >> 8, date & 0xFF, time >> 8, time & 0xFF);
     return true;
 }
 
