@@ -12,7 +12,7 @@ set -e
 GAME_PKGS="build-essential cmake pkg-config ccache
 libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfluidsynth-dev timgm6mb-soundfont
 fonts-ipafont-gothic fonts-ipafont-mincho unifont
-libcairo2-dev libpango1.0-dev fonts-aoyagi-kouzan-t fonts-kouzan-mouhitsu fonts-aoyagi-soseki dpkg"
+libcairo2-dev libpango1.0-dev fonts-aoyagi-kouzan-t fonts-kouzan-mouhitsu fonts-aoyagi-soseki dpkg gettext"
 # libbenchmark-dev: no program uses it yet (the bench is our own, tools/bench).
 TEST_PKGS="libgtest-dev libgmock-dev libbenchmark-dev
 xvfb xauth openbox xdotool x11-utils imagemagick libx11-dev libxfixes-dev
@@ -23,7 +23,7 @@ why() {
     case "$1" in
     game) echo "To build and run the game: the compiler, its cache and CMake; SDL2 (window, input,
 sound), FluidSynth and a General MIDI soundfont (music); the Japanese fonts; Cairo and Pango
-(to draw the game's pictures at build time)." ;;
+(to draw the game's pictures at build time); gettext (msgfmt builds the translation catalogs)." ;;
     test) echo "For the tests, the bench and the checks: GoogleTest; a virtual X server, a window
 manager, pointer tools and ImageMagick (the real-window test and the bench's windowed
 figures); the validators of the desktop entry and the metainfo, and groff (the install check)." ;;
