@@ -16,6 +16,7 @@ usr="$root/usr"
 for f in bin/kivra_vlt lib/kivra_vlt/kivra_vlt lib/kivra_vlt/vlt_op.bin lib/kivra_vlt/kivra_vlt.installed \
          share/kivra_vlt/new.dat/busyo21.bin share/kivra_vlt/log1.dat/system.bin share/kivra_vlt/BMP/icon.bmp \
          share/kivra_vlt/opening share/kivra_vlt/zen.bin lib/kivra_vlt/BMP lib/kivra_vlt/new.dat \
+         share/kivra_vlt/names_en.txt lib/kivra_vlt/names_en.txt \
          share/applications/net.kivra.vlt.desktop share/metainfo/net.kivra.vlt.metainfo.xml \
          share/man/man6/kivra_vlt.6.gz; do
     [ -e "$usr/$f" ] || fail "missing after install: /usr/$f"

@@ -1,6 +1,7 @@
 #include "tools/scenario/compile.h"
 
 #include "platform/backend/bk_text.h"
+#include "tools/scenario/roman.h"
 #include "tools/common/tsv.h"
 #include "world/queries.h"
 #include "world/records.h"
@@ -97,6 +98,11 @@ struct Reader {
                 if (out[i] == out[j]) fail(std::string(col) + " lists " + std::to_string(out[i]) + " twice");
         return out;
     }
+    // The spelling in `column` of the name part a record field holds (see roman.h).
+    void roman(RomanKind kind, const char* field, size_t n, const std::string& part, const char* column,
+               size_t max) {
+        roman_add(kind, roman_key(field, n), part, text(column), tsv_where(t, row), column, max, errors);
+    }
     // The id column must count the rows from 0: records are addressed by it.
     long id(const char* col, long max) {
         long v = num(col, 0, max);
@@ -156,8 +162,10 @@ void read_provinces(const TsvTable& t, std::vector<std::string>* errors) {
         std::string name;
         if (!to_cp932(r.text("name"), &name) || !all_double_byte(name) || (name.size() != 4 && name.size() != 6))
             r.fail("name '" + r.text("name") + "' must be two or three full-width characters");
-        else
+        else {
             std::memcpy(p.name, (name.size() == 4 ? " " + name : name).c_str(), name.size() == 4 ? 5 : 6);
+            r.roman(ROMAN_PROVINCE, p.name, sizeof p.name, r.text("name"), "roman", ROMAN_PROVINCE_MAX);
+        }
         p.region = (uint8_t)r.num("region", 0, REGION_COUNT - 1);
         p.koku = (uint16_t)r.num("koku", 0, 65535);
         p.koku_max = (uint16_t)r.num("koku_max", 0, 65535);
@@ -186,8 +194,10 @@ void read_castles(const TsvTable& t, std::vector<std::string>* errors) {
         std::string name;
         if (!to_cp932(r.text("name"), &name) || name.empty() || name.size() > 6 || !all_double_byte(name))
             r.fail("name '" + r.text("name") + "' must be one to three full-width characters");
-        else
+        else {
             std::memcpy(s.name, name.data(), name.size());
+            r.roman(ROMAN_CASTLE, s.name, sizeof s.name, r.text("name"), "roman", ROMAN_CASTLE_MAX);
+        }
         long k = r.num("kuni", 0, KUNI_COUNT - 1);
         if (k < last_kuni) r.fail("castles of province " + std::to_string(k) + " must follow those of province " +
                                   std::to_string(last_kuni) + ": each province's castles are one range");
@@ -250,6 +260,44 @@ bool encode_name(const std::string& family, const std::string& given, char out[1
     return true;
 }
 
+// The spellings of the four-character family names (keyed by their glyph codes, as a name
+// field holds them) and of the name lists, which the tables were drawn from and new names
+// may be drawn from: family names, whole given names (`common`) and given-name characters.
+void read_roman_lists(const std::string& dir, std::vector<std::string>* errors) {
+    TsvTable f4;
+    if (read_table(dir, "family4.tsv", &f4, errors)) {
+        Reader r{f4, errors};
+        for (r.row = 0; r.row < f4.rows.size() && r.row < g_family4.size(); ++r.row) {
+            char key[6];
+            for (int i = 0; i < 3; ++i) {
+                key[2 * i] = (char)0xEB;
+                key[2 * i + 1] = (char)g_family4[r.row].codes[i];
+            }
+            r.roman(ROMAN_FAMILY, key, sizeof key, r.text("family"), "roman", ROMAN_FAMILY_MAX);
+        }
+    }
+    // The name lists are a source of the tables, not of the game: a data directory may leave
+    // them out.
+    TsvTable nt;
+    std::string err;
+    if (!tsv_read(dir + "/names.tsv", &nt, &err)) return;
+    Reader r{nt, errors};
+    for (r.row = 0; r.row < nt.rows.size(); ++r.row) {
+        std::string list = r.text("list"), value = r.text("value");
+        char name[14];
+        std::string why;
+        if (list.compare(0, 6, "family") == 0) {
+            if (!encode_name(value, "-", name, &why)) r.fail(why);
+            else r.roman(ROMAN_FAMILY, name, 6, value, "roman", ROMAN_FAMILY_MAX);
+        } else if (!to_cp932(value, &why) || why.empty() || why.size() > 6) {
+            r.fail("value '" + value + "' must be one to six bytes in Shift-JIS");
+        } else {
+            RomanKind kind = list == "common" ? ROMAN_GIVEN : ROMAN_CHARACTER;
+            r.roman(kind, why.data(), why.size(), value, "roman", ROMAN_GIVEN_MAX);
+        }
+    }
+}
+
 void read_generals(const TsvTable& t, std::vector<GeneralRow>* rows, std::vector<std::string>* errors) {
     Reader r{t, errors};
     if (t.rows.size() > (size_t)BUSYO_COUNT) {
@@ -266,6 +314,10 @@ void read_generals(const TsvTable& t, std::vector<GeneralRow>* rows, std::vector
         if (!encode_name(gr.family, r.text("given"), b.name, &why)) r.fail(why);
         bool free_record = gr.family.empty() && r.text("given").empty();
         if (free_record) continue;  // an empty record: kept free for the uprisings
+        if (why.empty()) {
+            r.roman(ROMAN_FAMILY, b.name, 6, gr.family, "family_roman", ROMAN_FAMILY_MAX);
+            r.roman(ROMAN_GIVEN, b.name + 6, sizeof b.name - 6, r.text("given"), "given_roman", ROMAN_GIVEN_MAX);
+        }
         gr.house = (int)r.num_or("house", 0, HOUSE_COUNT - 1, -1);
         gr.castle = (int)r.num_or("castle", 0, SIRO_COUNT - 1, -1);
         if (gr.castle >= g_counts.siro) r.fail("castle " + std::to_string(gr.castle) + " is not in castles.tsv");
@@ -481,6 +533,7 @@ bool family4_load(const std::string& path, std::vector<Family4>* out, std::strin
 bool scenario_compile(const std::string& dir, std::vector<std::string>* errors) {
     size_t before = errors->size();
     clear_world();
+    roman_reset();
     g_counts = ScenarioCounts{};
     std::string err;
     if (!family4_load(dir + "/family4.tsv", &g_family4, &err)) errors->push_back(err);
@@ -497,6 +550,7 @@ bool scenario_compile(const std::string& dir, std::vector<std::string>* errors) 
     read_generals(gt, &grows, errors);
     read_houses(ht, grows, errors);
     read_independents(it, grows, errors);
+    read_roman_lists(dir, errors);
     for (size_t g = 0; g < grows.size(); ++g)
         if (grows[g].house >= g_counts.houses)
             errors->push_back(tsv_where(gt, g) + ": house " + std::to_string(grows[g].house) + " is not in houses.tsv");

@@ -3,7 +3,8 @@
 //
 //   kivra_scenario build --data DIR --game DIR [--report FILE]
 //       compile, validate, write DIR/new.dat and the five empty slots log1.dat..log5.dat;
-//       the report is the Markdown summary of the world.
+//       the report is the Markdown summary of the world; DIR/names_en.txt gets the romanized
+//       spelling of every name part (see roman.h).
 //   kivra_scenario check WORLD_DIR [--data DIR] [--start] [--report FILE]
 //       validate a world directory by the game's load rules (every file and its size, the
 //       slot's or the scenario's system.bin, turn.bin, the integrity record) and its five
@@ -13,6 +14,7 @@
 #include "runtime/files.h"
 #include "tools/scenario/compile.h"
 #include "tools/scenario/names.h"
+#include "tools/scenario/roman.h"
 #include "tools/scenario/validate.h"
 #include "tools/scenario/world_dir.h"
 #include "world/save.h"
@@ -66,6 +68,11 @@ int build(const std::string& data, const std::string& game, const std::string& r
               world_dir_write_scenario_system(scenario, SCENARIO_MODE_MOUSE, &err);
     for (int slot = 1; ok && slot <= 5; ++slot)
         ok = world_dir_write_empty_slot(game + "/log" + std::to_string(slot) + ".dat", &err);
+    std::string names = roman_names_file(), names_path = game + "/names_en.txt";
+    if (ok && !bk::file_write(names_path.c_str(), names.data(), names.size())) {
+        ok = false;
+        err = names_path + ": cannot be written";
+    }
     if (!ok) {
         std::fprintf(stderr, "kivra_scenario: %s\n", err.c_str());
         return 1;

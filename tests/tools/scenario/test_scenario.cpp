@@ -3,6 +3,7 @@
 // docs/scenario.md).
 #include "tools/scenario/compile.h"
 #include "tools/scenario/names.h"
+#include "tools/scenario/roman.h"
 #include "tools/scenario/validate.h"
 #include "tools/scenario/world_dir.h"
 #include "world/records.h"
@@ -11,6 +12,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
+#include <map>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -251,7 +254,33 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"houses.tsv", 2, "family", "織田", "houses.tsv:2: family '織田' is not that of its head"},
         Broken{"houses.tsv", 2, "succession", "4,0", "the succession list must begin with the head"},
         Broken{"houses.tsv", 2, "home_kuni", "1", "holds no castle in its home province 1"},
-        Broken{"independents.tsv", 3, "general", "1", "independents.tsv:3: general 1 is not a general without a house"}),
+        Broken{"independents.tsv", 3, "general", "1", "independents.tsv:3: general 1 is not a general without a house"},
+        // Romanized names: every part has one, in plain letters, capitalised, short enough for
+        // the screens, and one Japanese part is spelled one way in every file.
+        Broken{"generals.tsv", 3, "family_roman", "", "generals.tsv:3: family 久武 has no family_roman"},
+        Broken{"generals.tsv", 3, "given_roman", "-", "generals.tsv:3: given name 親信 has no given_roman"},
+        Broken{"provinces.tsv", 2, "roman", "", "provinces.tsv:2: province 加賀 has no roman"},
+        Broken{"castles.tsv", 4, "roman", "-", "castles.tsv:4: castle 観音寺 has no roman"},
+        Broken{"family4.tsv", 3, "roman", "", "family4.tsv:3: family 香宗我部 has no roman"},
+        Broken{"names.tsv", 4, "roman", "", "names.tsv:4: given name 弥太郎 has no roman"},
+        Broken{"generals.tsv", 3, "given_roman", "Chika.nobu",
+               "generals.tsv:3: given_roman 'Chika.nobu' may hold only ASCII letters, space, hyphen and apostrophe"},
+        Broken{"castles.tsv", 2, "roman", "Ōyama", "castles.tsv:2: roman 'Ōyama' may hold only ASCII letters"},
+        Broken{"provinces.tsv", 3, "roman", "Minami_Omi", "provinces.tsv:3: roman 'Minami_Omi' may hold only"},
+        Broken{"provinces.tsv", 2, "roman", "kaga", "provinces.tsv:2: roman 'kaga' must begin with a capital letter"},
+        Broken{"generals.tsv", 4, "family_roman", " Yoshida", "generals.tsv:4: family_roman ' Yoshida' must begin"},
+        Broken{"castles.tsv", 2, "roman", "Oyamaoyamaoya", "castles.tsv:2: roman 'Oyamaoyamaoya' is 13 characters, at most 12"},
+        Broken{"provinces.tsv", 3, "roman", "Minami-Omi-Ka", "provinces.tsv:3: roman 'Minami-Omi-Ka' is 13 characters, at most 12"},
+        Broken{"generals.tsv", 3, "family_roman", "Hisatakeabcd", "generals.tsv:3: family_roman 'Hisatakeabcd' is 12 characters, at most 11"},
+        Broken{"generals.tsv", 5, "given_roman", "Sadayoriabcd", "generals.tsv:5: given_roman 'Sadayoriabcd' is 12 characters, at most 11"},
+        Broken{"generals.tsv", 6, "family_roman", "Chosogabe",
+               "generals.tsv:6: family 長宗我部 is spelled 'Chosogabe' here but 'Chosokabe' at generals.tsv:2"},
+        Broken{"family4.tsv", 2, "roman", "Chosogabe",
+               "family4.tsv:2: family 長宗我部 is spelled 'Chosogabe' here but 'Chosokabe' at generals.tsv:2"},
+        Broken{"names.tsv", 2, "roman", "Yoshita",
+               "names.tsv:2: family 吉田 is spelled 'Yoshita' here but 'Yoshida' at generals.tsv:4"},
+        Broken{"names.tsv", 6, "roman", "Shin",
+               "names.tsv:6: name character 信 is spelled 'Shin' here but 'Nobu' at names.tsv:5"}),
     [](const ::testing::TestParamInfo<Broken>& info) {
         std::string file = info.param.file;
         return file.substr(0, file.find('.')) + "_line" + std::to_string(info.param.line) + "_" +
@@ -263,13 +292,101 @@ TEST(ScenarioFixture, SeventhGeneralInACastleIsRefused) {
     for (const auto& f : fs::directory_iterator(FIXTURE)) fs::copy(f.path(), dir.path / f.path().filename());
     std::ofstream g(dir.path / "generals.tsv", std::ios::app);
     for (int i = 8; i < 13; ++i)
-        g << i << "\t吉田\t孝" << i << "\t0\t0\t1510\t5\t5\t9\t5\t1\t0\t-\t-\t-\t-\n";
+        g << i << "\t吉田\t孝" << i << "\t0\t0\t1510\t5\t5\t9\t5\t1\t0\t-\t-\t-\t-\tYoshida\tTaka\n";
     g.close();
     std::vector<std::string> errors;
     EXPECT_FALSE(scenario_compile(dir.path.string(), &errors));
     EXPECT_NE(joined(errors).find("castles.tsv id 0: 7 generals stand there, a castle holds at most 6"),
               std::string::npos)
         << joined(errors);
+}
+
+// Spellings at the limits of their fields, with each of the allowed marks, are taken.
+TEST(ScenarioFixture, SpellingsAtTheLimitsAreAccepted) {
+    TempDir dir;
+    for (const auto& f : fs::directory_iterator(FIXTURE)) fs::copy(f.path(), dir.path / f.path().filename());
+    auto replace = [&](const char* file, const std::string& from, const std::string& to) {
+        std::string text = read_text(dir.path / file);
+        size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+        std::ofstream(dir.path / file, std::ios::binary) << text;
+    };
+    replace("provinces.tsv", "\tMinami-Omi\n", "\tMinami-Omi X\n");          // 12
+    replace("castles.tsv", "\tKannonji\n", "\tKannon'ji Ab\n");              // 12
+    replace("generals.tsv", "\tHisatake\tChikanobu\n", "\tHisatake Ab\tChikanobu-A\n");  // 11, 11
+    std::vector<std::string> errors;
+    EXPECT_TRUE(scenario_compile(dir.path.string(), &errors)) << joined(errors);
+    EXPECT_NE(roman_names_file().find("\tHisatake Ab\n"), std::string::npos);
+}
+
+// The padding blanks of a name field are not part of its key; a trail byte 0x40 is.
+TEST(ScenarioNames, KeysDropOnlyThePadding) {
+    EXPECT_EQ(roman_key(" \x89\xC1\x89\xEA\0\0", 8), "\x89\xC1\x89\xEA");              // " 加賀"
+    EXPECT_EQ(roman_key("\x8B\x76\x95\x90  ", 6), "\x8B\x76\x95\x90");                   // "久武  "
+    EXPECT_EQ(roman_key("\x81\x40\x90\x4D\x81\x40", 6), "\x90\x4D");                     // full-width blanks
+    EXPECT_EQ(roman_key("\x83\x40\x83\x40", 4), "\x83\x40\x83\x40");                     // ァァ: not blanks
+    EXPECT_EQ(roman_key("   ", 3), "");
+}
+
+// names_en.txt: one line per name part of the shipped tables, sorted by kind and key bytes,
+// each key as the records hold it and each part spelled once; the build wrote the same file.
+TEST(ShippedScenario, RomanizedNamesFile) {
+    std::vector<std::string> errors;
+    ASSERT_TRUE(scenario_compile(DATA, &errors)) << joined(errors);
+    std::string text = roman_names_file();
+    ASSERT_FALSE(text.empty());
+    ASSERT_EQ(text.back(), '\n');
+    std::map<std::pair<char, std::string>, std::string> parts;
+    std::pair<char, std::string> last{0, ""};
+    std::map<char, int> per_kind;
+    std::stringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        size_t t1 = line.find('\t'), t2 = line.find('\t', t1 + 1);
+        ASSERT_EQ(t1, 1u) << line;
+        ASSERT_NE(t2, std::string::npos) << line;
+        ASSERT_EQ(line.find('\t', t2 + 1), std::string::npos) << line;
+        char kind = line[0];
+        ASSERT_NE(std::string("CFGP").find(kind), std::string::npos) << line;
+        std::pair<char, std::string> key{kind, line.substr(2, t2 - 2)};
+        ASSERT_FALSE(key.second.empty()) << line;
+        EXPECT_TRUE(last < key) << "out of order or twice: " << line;
+        last = key;
+        std::string roman = line.substr(t2 + 1);
+        EXPECT_TRUE(roman[0] >= 'A' && roman[0] <= 'Z') << line;
+        for (char c : roman) EXPECT_TRUE(std::isalpha((unsigned char)c) || c == ' ' || c == '-' || c == '\'') << line;
+        parts[key] = roman;
+        ++per_kind[kind];
+    }
+    EXPECT_EQ(per_kind['P'], 67);
+    EXPECT_EQ(per_kind['C'], 400);
+    auto roman_of = [&](char kind, const std::string& key) {
+        auto it = parts.find({kind, key});
+        return it == parts.end() ? std::string("(none)") : it->second;
+    };
+    EXPECT_EQ(roman_of('F', "\x90\x44\x93\x63"), "Oda");                          // 織田
+    EXPECT_EQ(roman_of('G', "\x90\x4D\x92\xB7"), "Nobunaga");                     // 信長
+    EXPECT_EQ(roman_of('C', "\x8E\x4F\x8C\xCB"), "Sannohe");                      // 三戸
+    EXPECT_EQ(roman_of('P', "\x8E\x52\x8F\xE9"), "Yamashiro");                    // 山城, stored " 山城"
+    EXPECT_EQ(roman_of('P', "\x93\xEC\x8B\xDF\x8D\x5D"), "Minami-Omi");         // 南近江
+    EXPECT_EQ(roman_of('F', "\xEB\xAE\xEB\xAF\xEB\xB0"), "Chosokabe");          // 長宗我部, glyph codes
+    // Every name field of the compiled world finds its spelling by the key it holds.
+    for (int k = 0; k < KUNI_COUNT; ++k)
+        EXPECT_NE(roman_of('P', roman_key(kuni[k].name, sizeof kuni[k].name)), "(none)") << kuni_name_utf8(k);
+    for (int c = 0; c < SIRO_COUNT; ++c)
+        EXPECT_NE(roman_of('C', roman_key(siro[c].name, sizeof siro[c].name)), "(none)") << c;
+    int named = 0;
+    for (int g = 0; g < BUSYO_COUNT; ++g) {
+        if (!busyo[g].name[0]) continue;
+        ++named;
+        EXPECT_NE(roman_of('F', roman_key(busyo[g].name, 6)), "(none)") << g;
+        EXPECT_NE(roman_of('G', roman_key(busyo[g].name + 6, 8)), "(none)") << g;
+    }
+    EXPECT_GT(named, 1800);
+    // What the build put into the game directory is this file.
+    EXPECT_TRUE(read_text(fs::path(KIVRA_DATA_DIR) / "names_en.txt") == text)
+        << KIVRA_DATA_DIR << "/names_en.txt differs from the tables' names";
 }
 
 // The shipped scenario: every rule holds, through the files and back.
