@@ -202,10 +202,10 @@ void field_battle() {
         }
         case 4:   // what the deployment came to
             if (sub_get() == 0) {
-                if (def().status == STATUS_CASTLE) house_msg("%8sは、篭城しました", def().house);
+                if (def().status == STATUS_CASTLE) house_msg(N_("%8sは、篭城しました"), def().house);
                 else if (def().status == STATUS_RETREAT) {
                     show_castle_emptied();
-                    house_msg("%8sは、退却しました", def().house);
+                    house_msg(N_("%8sは、退却しました"), def().house);
                 }
                 else {
                     show_msg(sj("クリックして下さい"));

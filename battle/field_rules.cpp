@@ -676,6 +676,6 @@ void field_end_outcome() {
     BattleSide& def = side_of(battle.defender_side);
     if (att.status == STATUS_ROUTED) att.status = STATUS_RETREAT;
     BattleSide& told = att.status != STATUS_FIGHTING ? att : def;
-    if (told.status == STATUS_CASTLE) house_msg("%8sは、篭城しました", told.house);
-    else if (told.status == STATUS_RETREAT) house_msg("%8sは、退却しました", told.house);
+    if (told.status == STATUS_CASTLE) house_msg(N_("%8sは、篭城しました"), told.house);
+    else if (told.status == STATUS_RETREAT) house_msg(N_("%8sは、退却しました"), told.house);
 }

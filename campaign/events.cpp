@@ -90,6 +90,8 @@ bool in_doku(uint16_t g) {
     return false;
 }
 
+const char kBandName[] = N_("  一向一揆  ");
+
 // An independent band (or rebel) takes an empty castle.
 void castle_to_independent(uint16_t c, int slot) {
     Siro& s = siro[c];
@@ -308,7 +310,9 @@ void ev_religious_uprising() {
     if (player_level() < 2) return;
     char fmt[64];
     std::snprintf(fmt, sizeof fmt, "%s%s%s", sj("%s国に一向一"), glyph(0xBB), sj("が発生しました"));
-    const char* band = sj("  一向一揆  ");
+    // The band's name goes into its leader's record: always the Japanese, whatever the language
+    // shown (the name layer shows it translated).
+    const char* band = sj_japanese(kBandName);
     for (int i = 0; i <= KUNI_LIST_MAX && uprising_kuni[i] != NO_KUNI; ++i) {
         uint8_t k = uprising_kuni[i];
         if (k >= KUNI_COUNT) break;

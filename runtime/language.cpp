@@ -156,6 +156,15 @@ const char* language_lookup(const char* utf8) {
     return nullptr;
 }
 
+const char* language_lookup_cp932(const char* cp932, char* out, int size) {
+    if (g_lang == LANG_JA || !cp932 || size <= 0) return nullptr;
+    char utf8[256];
+    if (bk::cp932_to_utf8(cp932, utf8, sizeof utf8) < 0) return nullptr;
+    const char* t = language_lookup(utf8);
+    if (!t || bk::utf8_to_cp932(t, out, (size_t)size) < 0) return nullptr;
+    return out;
+}
+
 bool text_is_japanese(const char* cp932) {
     for (const unsigned char* p = (const unsigned char*)cp932; p && *p;) {
         unsigned a = *p;

@@ -20,6 +20,10 @@ const char* language_code(Language lang);
 // The catalog's translation of a UTF-8 text of the game, or null (always null in Japanese).
 const char* language_lookup(const char* utf8);
 
+// The same for a Shift-JIS text (a name stored in a record): the translation, converted into
+// out (size bytes), or null.
+const char* language_lookup_cp932(const char* cp932, char* out, int size);
+
 // The watch for texts that reach the player untranslated: true when a Shift-JIS text holds
 // Japanese writing (kana, kanji, full-width letters, Japanese punctuation); the symbols the
 // screens draw as marks (■ ▲ → …) are not writing.

@@ -18,11 +18,8 @@ const char* g_values[LANG_COUNT][kSlots];
 char g_arena[kArena];
 size_t g_used;
 
-}  // namespace
-
-const char* sj(const char* utf8) {
+const char* sj_in(int lang, const char* utf8) {
     if (!utf8) return "";
-    const int lang = language_current();
     const char** keys = g_keys[lang];
     const char** values = g_values[lang];
     uintptr_t h = (reinterpret_cast<uintptr_t>(utf8) >> 3) * 2654435761u;
@@ -30,7 +27,7 @@ const char* sj(const char* utf8) {
         int i = (int)((h + (uintptr_t)probe) % kSlots);
         if (keys[i] == utf8) return values[i];
         if (!keys[i]) {
-            const char* translated = language_lookup(utf8);
+            const char* translated = lang == LANG_JA ? nullptr : language_lookup(utf8);
             const char* text = translated ? translated : utf8;
             size_t room = kArena - g_used;
             size_t need = std::strlen(text) * 2 + 1;
@@ -45,3 +42,9 @@ const char* sj(const char* utf8) {
     }
     return "";
 }
+
+}  // namespace
+
+const char* sj(const char* utf8) { return sj_in(language_current(), utf8); }
+
+const char* sj_japanese(const char* utf8) { return sj_in(LANG_JA, utf8); }

@@ -8,6 +8,10 @@
 // strings that live as long as the program). An unconvertible text yields "".
 const char* sj(const char* utf8_literal);
 
+// The Japanese CP932 form of a literal in every language: texts that go into the records,
+// which stay Japanese.
+const char* sj_japanese(const char* utf8_literal);
+
 // Marks a Japanese literal that is shown later through sj() (a table of texts, a choice
 // between two), so the catalog template gathers it; the text itself is unchanged.
 #define N_(text) text

@@ -96,7 +96,9 @@ void draw(int mode);
 
 // The language switch under the title's list: each language's own name, the one shown lit.
 constexpr int LANG_X = 16, LANG_Y = 364, LANG_W = 72, LANG_H = 20;
-const char* const kLanguageNames[LANG_COUNT] = {"\x93\xFA\x96{\x8C\xEA", "English"};  // 日本語
+// Bytes, not a text of the catalogs: each name stands in its own language.
+const char kJapaneseName[] = {'\x93', '\xFA', '\x96', '{', '\x8C', '\xEA', 0};  // 日本語
+const char* const kLanguageNames[LANG_COUNT] = {kJapaneseName, "English"};
 
 void language_switch_draw() {
     fill_px(LANG_X - 4, LANG_Y - 4, LANG_X + LANG_COUNT * LANG_W + 4, LANG_Y + LANG_H + 4, 0);

@@ -108,6 +108,18 @@ void part_shown(char kind, const char* field, int width, char* out) {
 void name_field_shown(char kind, const char* field, int width, char* out) {
     out[0] = 0;
     if (kind != 'N') return part_shown(kind, field, width, out);
+    // A name the game gives a record whole (the religious band's) is a text of the catalogs.
+    if (language_current() != LANG_JA) {
+        char whole[16];
+        int n = 0;
+        for (; n < width && n < 15 && field[n]; ++n) whole[n] = field[n];
+        whole[n] = 0;
+        char shown[NAME_SHOWN];
+        if (language_lookup_cp932(whole, shown, sizeof shown)) {
+            trimmed(shown, NAME_SHOWN - 1, out);
+            return;
+        }
+    }
     char family[NAME_SHOWN], given[NAME_SHOWN];
     part_shown('F', field, 6, family);
     part_shown('G', field + 6, width - 6, given);
