@@ -3,6 +3,7 @@
 #include "campaign/autoplay.h"
 #include "campaign/event_notes.h"
 #include "campaign/season_rules.h"
+#include "runtime/language.h"
 #include "runtime/random.h"
 #include "runtime/sjis.h"
 #include "runtime/step.h"
@@ -419,9 +420,16 @@ void court_title_for(uint8_t h, char* out, int size) {
     if (k >= KUNI_COUNT) return;
     char name[NAME_SHOWN];
     name_field_copy('P', kuni[k].name, 8, name);
+    // The title names the whole old province: a part's first character goes (北陸奥 → 陸奥),
+    // in English the part's prefix (Kita-Mutsu → Mutsu).
     const char* p = name;
-    if (*p == ' ') ++p;
-    else if (*p) p += ((unsigned char)*p >= 0x81 && (unsigned char)*p <= 0x9F) || (unsigned char)*p >= 0xE0 ? 2 : 1;
+    if (language_current() != LANG_JA) {
+        if (const char* dash = std::strchr(p, '-')) p = dash + 1;
+    } else if (*p == ' ') {
+        ++p;
+    } else if (*p) {
+        p += ((unsigned char)*p >= 0x81 && (unsigned char)*p <= 0x9F) || (unsigned char)*p >= 0xE0 ? 2 : 1;
+    }
     std::snprintf(out, size, "%s%s", p, sj("守護"));
 }
 
