@@ -45,7 +45,10 @@ void castles_lose(uint8_t k, bool at_least_one) {
     }
 }
 
+// One of the game's own kanji (a glyph sprite) inside a Japanese message; other languages
+// write the whole message in their catalog's pieces around it, so it is left out there.
 const char* glyph(uint8_t second) {
+    if (language_current() != LANG_JA) return "";
     static char g[32][3];
     char* p = g[second & 31];
     p[0] = (char)0xEB;
