@@ -100,12 +100,20 @@ constexpr int LANG_X = 16, LANG_Y = 364, LANG_W = 72, LANG_H = 20;
 const char kJapaneseName[] = {'\x93', '\xFA', '\x96', '{', '\x8C', '\xEA', 0};  // 日本語
 const char* const kLanguageNames[LANG_COUNT] = {kJapaneseName, "English"};
 
+// The switch's half under the pointer, -1 for none.
+int language_switch_at(int mx, int my) {
+    if (my < LANG_Y || my >= LANG_Y + LANG_H || mx < LANG_X) return -1;
+    int l = (mx - LANG_X) / LANG_W;
+    return l < LANG_COUNT ? l : -1;
+}
+
 void language_switch_draw() {
     fill_px(LANG_X - 4, LANG_Y - 4, LANG_X + LANG_COUNT * LANG_W + 4, LANG_Y + LANG_H + 4, 0);
+    int pointed = language_switch_at(mouse_x, mouse_y);
     for (int l = 0; l < LANG_COUNT; ++l) {
         int x = LANG_X + l * LANG_W;
         bool lit = l == language_current();
-        bool over = mouse_x >= x && mouse_x < x + LANG_W && mouse_y >= LANG_Y && mouse_y < LANG_Y + LANG_H;
+        bool over = l == pointed;
         fill_px(x, LANG_Y, x + LANG_W - 5, LANG_Y + LANG_H - 1, lit ? 1 : 0);
         int w = text_width_px(kLanguageNames[l]);
         text_name_px(kLanguageNames[l], x + (LANG_W - 4 - w) / 2, LANG_Y + 2, lit ? 7 : over ? 2 : 15);
@@ -117,11 +125,7 @@ int g_lang_over = -1;   // the switch's half under the pointer when it was last 
 // The list's frame hook on the title: a click on the other language shows the whole screen in
 // it at once and keeps the choice for the next start.
 int language_switch_frame(ListView& v) {
-    int over = -1;
-    for (int l = 0; l < LANG_COUNT; ++l) {
-        int x = LANG_X + l * LANG_W;
-        if (mouse_x >= x && mouse_x < x + LANG_W && mouse_y >= LANG_Y && mouse_y < LANG_Y + LANG_H) over = l;
-    }
+    int over = language_switch_at(mouse_x, mouse_y);
     if (over != g_lang_over) {
         g_lang_over = over;
         language_switch_draw();
@@ -133,7 +137,8 @@ int language_switch_frame(ListView& v) {
     build_rows(SLOT_LOAD);
     draw(SLOT_LOAD);
     list_view_draw(v);
-    icon_button(QUIT_X / CELL_W, QUIT_Y / CELL_H, 0, ICON_QUIT);
+    // The page was cleared under the quit icon: the list draws it again on its next frame.
+    icon_cache_clear();
     return LIST_RUNNING;
 }
 
