@@ -70,11 +70,12 @@ inline std::string shot_path(const std::string& scratch, int frame) {
 // The game (program directory dir) loads slot 1 and plays the script headless with the log,
 // seed 3, for the frames, writing the shots into scratch.
 inline Run play_slot(const std::string& dir, const std::string& scratch, const std::string& script, int frames,
-                     const std::vector<int>& shots, int timeout_ms) {
+                     const std::vector<int>& shots, int timeout_ms, const std::vector<std::string>& more = {}) {
     std::ofstream(scratch + "/input.txt") << script;
-    std::vector<std::string> args = {"--dir", dir, "--headless", "--no-opening", "--load-slot", "1", "--log",
+    std::vector<std::string> args = more;
+    args.insert(args.end(), {"--dir", dir, "--headless", "--no-opening", "--load-slot", "1", "--log",
                                      "--seed", "3", "--frames", std::to_string(frames), "--input",
-                                     scratch + "/input.txt"};
+                                     scratch + "/input.txt"});
     for (int f : shots) {
         args.push_back("--shot");
         args.push_back(std::to_string(f) + ":" + shot_path(scratch, f));

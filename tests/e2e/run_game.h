@@ -146,6 +146,14 @@ inline int count_of(const std::string& out, const std::string& text) {
     return n;
 }
 
+// A shot kept for a look by eye in build/review/ under the name.
+inline void review(const std::string& shot, const std::string& name) {
+    namespace fs = std::filesystem;
+    std::string dir = std::string(KIVRA_SOURCE_DIR) + "/build/review";
+    fs::create_directories(dir);
+    fs::copy_file(shot, dir + "/" + name, fs::copy_options::overwrite_existing);
+}
+
 // Pixels that differ between two shots inside a rectangle.
 inline int differing(const Png& a, const Png& b, int x0, int y0, int x1, int y1) {
     int n = 0;

@@ -1,6 +1,7 @@
 // Alliances and poaching as a player meets them: from a new game's world, the player sends
 // a general to another house, then wins over a general of his province; the slot saved at
 // the end of the turn holds both effects and the log shows each step's message in order.
+#include "tests/e2e/english_twin.h"
 #include "tests/e2e/prepared_world.h"
 #include "tests/e2e/run_game.h"
 #include "world/alliance.h"
@@ -250,6 +251,10 @@ TEST_F(Alliance, ThePlayerMakesAnAllianceAndWinsOverAGeneral) {
     EXPECT_EQ(won.siro, recruiter_castle);
     EXPECT_EQ(won.loyalty, 5);
     EXPECT_EQ(won.stipend, (won.military + won.admin + won.soldiers) / 2);
+    e2e::english_twin(dir, scratch, s.str(), 500, r.out,
+                      {{50, "alliance_generals"}, {80, "alliance_target"}, {100, "alliance_cost"},
+                       {150, "alliance_done"}, {250, "poach_generals"}, {290, "poach_list"}, {310, "poach_picked"},
+                       {340, "poach_cost"}, {400, "poach_done"}});
 }
 
 }  // namespace test_e2e_alliance

@@ -1,6 +1,7 @@
 // A battle as a player meets it: an attack ordered in the Sakusen phase, the field battle the
 // player commands with the mouse (deployment, lane orders) and the siege that follows.
 #include "tests/e2e/attack_plan.h"
+#include "tests/e2e/english_twin.h"
 #include "tests/e2e/prepared_world.h"
 #include "tests/e2e/run_game.h"
 #include "world/records.h"
@@ -187,11 +188,7 @@ int count_colour(const e2e::Png& p, uint32_t colour, int x0, int y0, int x1, int
     return n;
 }
 
-void review(const std::string& shot, const char* name) {
-    std::string dir = std::string(KIVRA_SOURCE_DIR) + "/build/review";
-    std::filesystem::create_directories(dir);
-    std::filesystem::copy_file(shot, dir + "/" + name, std::filesystem::copy_options::overwrite_existing);
-}
+using e2e::review;
 
 constexpr int FIELD_X0 = 184, FIELD_Y0 = 116, FIELD_X1 = 456, FIELD_Y1 = 236;   // the lane view
 constexpr int MSG_X0 = 200, MSG_Y0 = 308, MSG_X1 = 448, MSG_Y1 = 324;           // the message line
@@ -281,6 +278,13 @@ TEST_F(Battle, AnAttackOrderedInSakusenIsCommandedOnTheFieldAndBesieged) {
     review(shot(siege), "battle_e2e_siege.png");
     review(shot(told), "battle_e2e_outcome.png");
     review(shot(back), "battle_e2e_map_back.png");
+    // The same battle in English.
+    e2e::english_twin(dir, scratch, h.script, h.end_frame + 5, r.out,
+                      {{before, "battle_map_before"}, {at_intro, "battle_intro"}, {h.formation[0] + 1, "battle_formation"},
+                       {h.unit_pick[0] + 1, "battle_unit_pick"}, {deploy, "battle_deployment"},
+                       {order_given, "battle_lane_orders"}, {order_done, "battle_round"}, {siege, "battle_siege"},
+                       {asked, "battle_withdraw_asked"}, {told, "battle_outcome"}, {at_outro, "battle_outro"},
+                       {back, "battle_map_back"}});
 }
 
 }  // namespace test_e2e_battle

@@ -60,12 +60,7 @@ std::string command(int frame, int m, int i) {
     return std::to_string(frame) + " click " + title(m) + "\n" + std::to_string(frame + 10) + " click " + item(m, i) + "\n";
 }
 
-void review(const std::string& from, const std::string& name) {
-    namespace fs = std::filesystem;
-    std::string dir = std::string(KIVRA_SOURCE_DIR) + "/build/review";
-    fs::create_directories(dir);
-    fs::copy_file(from, dir + "/" + name, fs::copy_options::overwrite_existing);
-}
+using e2e::review;
 
 class Develop : public ::testing::Test {
 protected:

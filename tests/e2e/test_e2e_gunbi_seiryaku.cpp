@@ -2,6 +2,7 @@
 // muskets in the home province, then reclaiming land, building, a market and a move. The
 // snapshot written after the player's turn is read back to see each effect, and the log
 // shows each command's messages in order.
+#include "tests/e2e/english_twin.h"
 #include "tests/e2e/prepared_world.h"
 #include "tests/e2e/run_game.h"
 #include "world/command_checks.h"
@@ -216,6 +217,10 @@ TEST_F(GunbiSeiryaku, PayRecruitAndMusketsInTheHomeProvince) {
     EXPECT_EQ(d.muskets_left, 0);
     EXPECT_LT(kuni[home].koku, kuni_before.koku);
     EXPECT_NE(kuni[home].applicants, 255);
+    e2e::english_twin(dir, scratch, s, 450, r.out,
+                      {{30, "arms_phase"}, {45, "pay_generals"}, {55, "pay_cost"}, {70, "pay_done"},
+                       {100, "recruit_ask"}, {115, "recruit_generals"}, {140, "recruit_amount"},
+                       {240, "muskets_ask"}, {255, "muskets_generals"}, {280, "muskets_amount"}});
 }
 
 TEST_F(GunbiSeiryaku, CultivateMarketAndBuildInTheHomeProvince) {
@@ -259,6 +264,10 @@ TEST_F(GunbiSeiryaku, CultivateMarketAndBuildInTheHomeProvince) {
     EXPECT_EQ(busyo[builder].ordered, 1);
     EXPECT_EQ(daimyo[player].cp, house_before.cp - 2 - 1 - 1);
     EXPECT_LT(daimyo[player].gold, house_before.gold - 100 - kuni_before.town / 10);
+    e2e::english_twin(dir, scratch, s, 460, r.out,
+                      {{30, "rule_phase"}, {45, "cultivate_generals"}, {55, "cultivate_cost"},
+                       {100, "cultivate_done"}, {165, "market_cost"}, {210, "market_done"},
+                       {265, "build_generals"}, {290, "build_amount"}, {360, "build_done"}});
 }
 
 }  // namespace test_e2e_gunbi_seiryaku

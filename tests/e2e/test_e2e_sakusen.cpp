@@ -1,6 +1,7 @@
 // The Sakusen commands as a player meets them: an attack order given on the province map
 // and found on the generals in the snapshot the turn leaves, and a scheme told in the log.
 #include "tests/e2e/attack_plan.h"
+#include "tests/e2e/english_twin.h"
 #include "tests/e2e/prepared_world.h"
 #include "tests/e2e/run_game.h"
 #include "world/records.h"
@@ -101,6 +102,9 @@ TEST_F(Sakusen, AnAttackOrderIsOnTheGeneralsWhenTheTurnEnds) {
     int ordered = 0;
     for (const Busyo& x : after) ordered += x.order == 1 && x.dest == p.target;
     EXPECT_EQ(ordered, 1) << "only the selected general";
+    e2e::english_twin(dir, scratch, script, 170, r.out,
+                      {{28, "ops_phase"}, {45, "operation_generals"}, {60, "operation_target"},
+                       {72, "operation_cost"}, {90, "operation_ordered"}});
 }
 
 TEST_F(Sakusen, ASchemeIsToldInTheLog) {
@@ -148,6 +152,9 @@ TEST_F(Sakusen, ASchemeTakesALevelOneCastleAndItFalls) {
         EXPECT_EQ(t.owner, p.house);
         EXPECT_EQ(t.holder, p.house);
         EXPECT_EQ(t.level, 1);
+        int at = e2e::first_frame(e2e::lines_of(r.out), "落城しました");
+        e2e::english_twin(dir, scratch, script, 960, r.out,
+                          {{45, "scheme_generals"}, {60, "scheme_target"}, {72, "scheme_cost"}, {at + 1, "scheme_fall"}});
         return;
     }
     ADD_FAILURE() << "no seed made the scheme succeed";

@@ -2,6 +2,7 @@
 // switch, saving into a slot from the settings and resuming it from the title, quitting to
 // the title and starting afresh, and the information tabs opening and closing cleanly.
 #include "platform/backend/bk_file.h"
+#include "tests/e2e/english_twin.h"
 #include "tests/e2e/prepared_world.h"
 #include "tests/e2e/run_game.h"
 #include "world/records.h"
@@ -133,6 +134,8 @@ TEST_F(Settings, SavedIntoSlotThreeAndLoadedFromTheTitleItResumesAtThePlayersTur
     // The slot list covered the screen; afterwards the map and the bar are as they were.
     EXPECT_GT(differing(png(46), png(52), 0, 0, 640, 400), 20000);
     EXPECT_EQ(differing_outside_date(png(46), png(88)), 0);
+    e2e::english_twin(dir, scratch, s.str(), 90, r.out,
+                      {{40, "settings_bar"}, {52, "save_slots"}, {60, "save_ask"}, {70, "saved"}});
 
     program_dir_set(dir.c_str());
     game.phase_fresh = 0;
@@ -261,6 +264,9 @@ TEST_F(Settings, QuittingToTheTitleAndStartingANewGameLeavesNothingOfTheOldGame)
     EXPECT_NE(old_game.out.find("で始めます。"), std::string::npos) << old_game.out;
     // The new game's first screen is the same whether or not a game was abandoned before.
     EXPECT_EQ(differing(png(239, "q"), png(164, "n"), 0, 0, 640, 400), 0);
+    e2e::english_twin(dir, scratch, quit.str(), 240, old_game.out,
+                      {{46, "quit_ask"}, {78, "title"}, {82, "new_game_ask"}, {88, "house_map"}, {94, "house_picked"},
+                       {100, "house_confirm"}, {106, "house_confirmed"}, {239, "first_turn"}});
 }
 
 TEST_F(Settings, TheInformationTabsOpenAndCloseWithoutLeftovers) {
@@ -294,6 +300,9 @@ TEST_F(Settings, TheInformationTabsOpenAndCloseWithoutLeftovers) {
     EXPECT_GT(differing(tabs, houses, 0, 0, 640, 360), 5000);
     EXPECT_EQ(differing_outside_date(tabs, tabs_third), 0);
     EXPECT_EQ(differing_outside_date(map, back), 0);
+    e2e::english_twin(dir, scratch, s.str(), 96, r.out,
+                      {{34, "map"}, {42, "info_tabs"}, {48, "info_generals"}, {52, "info_generals_by_age"},
+                       {74, "info_houses"}});
 }
 
 }  // namespace test_e2e_settings
