@@ -170,6 +170,7 @@ void unit_row_draw(int side, int unit, bool highlight) {
     } else {
         char name[NAME_SHOWN];
         name_of_busyo(u.busyo, name);
+        name_fit('N', name, 11);
         text_at(c, r + 1, u.soldiers == 0 || u.attack == 0 ? RED : WHITE, name, 1);
         number_at(c + 14, r + 1, WHITE, "%2u", busyo[u.busyo].military);
         number_at(c + 2, r + 5, soldiers_colour(u.soldiers), "%3u", u.soldiers);

@@ -6,7 +6,9 @@
 #include "platform/frame.h"
 #include "platform/music.h"
 #include "platform/sprites.h"
+#include "platform/text.h"
 #include "platform/widgets.h"
+#include "runtime/language.h"
 #include "runtime/sjis.h"
 #include "runtime/step.h"
 #include "screens/map.h"
@@ -73,7 +75,14 @@ void framed(const char* text) {
 }
 
 void draw_texts(int group) {
-    for (int i = 0; i < kTextLines && g_lines[group][i][0]; ++i) text_at(g_cols[group][i], 10, 0, g_lines[group][i], 720);
+    if (language_current() == LANG_JA) {
+        for (int i = 0; i < kTextLines && g_lines[group][i][0]; ++i) text_at(g_cols[group][i], 10, 0, g_lines[group][i], 720);
+        return;
+    }
+    // Other languages read the columns as lines, top to bottom, centred on the scroll where
+    // the columns stood.
+    for (int i = 0; i < kTextLines && g_lines[group][i][0]; ++i)
+        text_px(g_lines[group][i], 344 - text_width_px(g_lines[group][i]) / 2, 40 + 18 * i, 0);
 }
 
 // The script's program counter is the level's sub counter.
@@ -205,7 +214,7 @@ void lord_name(char* out) {
 void court_texts() {
     std::snprintf(g_texts[0], sizeof g_texts[0], "%s", sj("朝廷から特使が来ました"));
     std::snprintf(g_texts[1], sizeof g_texts[1], "%s", sj("重々しい雰囲気の中で任命が行なわれました"));
-    char lord[8];
+    char lord[NAME_SHOWN];
     lord_name(lord);
     static const char* const lines[kTextGroups][kTextLines] = {
         {"", N_("天下人となりし"), N_("%s公は"), N_("由緒ある源氏の"), N_("氏の長者となり"), N_("朝廷により"), N_("征夷大将軍に"), N_("任ぜられた"),
@@ -273,6 +282,10 @@ void chart_segment(int i) {
 
 void year_in_kanji(int year, char* out) {
     static const char* const digits[10] = {N_("〇"), "一", N_("二"), N_("三"), N_("四"), N_("五"), N_("六"), N_("七"), N_("八"), N_("九")};
+    if (language_current() != LANG_JA) {
+        std::snprintf(out, 16, "%d", year);
+        return;
+    }
     int y = year % 1000;
     std::snprintf(out, 16, "%2s%2s%2s%2s%s", sj("一"), sj(digits[y / 100]), sj(digits[y / 10 % 10]), sj(digits[y % 10]),
                   sj("年"));

@@ -222,6 +222,25 @@ void draw_glyph(unsigned code, int x, int y, int width, uint32_t rgb) {
     }
 }
 
+// A half-width glyph turned a quarter to the right (16 wide, 8 tall): Latin letters in a
+// column read downwards the way a book's spine does, where upright ones would overlap.
+void draw_glyph_turned(unsigned code, int x, int y, uint32_t rgb) {
+    uint16_t g = g_index[code];
+    if (!g) return;
+    uint32_t* page = g_target ? g_target : draw_pixels();
+    int pw = g_target ? g_target_w : PAGE_W;
+    int ph = g_target ? g_target_h : PAGE_H;
+    for (int r = 0; r < 16; ++r) {
+        uint16_t bits = g_rows[g][r];
+        int px = x + 15 - r;
+        if (!bits || px < 0 || px >= pw) continue;
+        for (int c = 0; c < 8; ++c) {
+            int py = y + c;
+            if ((bits & (0x8000u >> c)) && py >= 0 && py < ph) page[py * pw + px] = rgb;
+        }
+    }
+}
+
 bool nothing_to_draw(const char* text) {
     return !text || !text[0] || (text[0] == ' ' && text[1] == 0);
 }
@@ -247,7 +266,11 @@ void draw(const char* text, int x, int y, int colour, bool vertical) {
             step = vertical ? vertical_step : 16;
             s += 2;
         } else {
-            draw_glyph(s[0], x, y, 8, rgb);
+            // Japanese columns keep their half-width blanks and digits upright.
+            if (vertical && language_current() != LANG_JA)
+                draw_glyph_turned(s[0], x, y, rgb);
+            else
+                draw_glyph(s[0], x, y, 8, rgb);
             step = 8;
             s += 1;
         }

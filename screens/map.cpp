@@ -6,6 +6,7 @@
 #include "platform/widgets.h"
 #include "runtime/files.h"
 #include "runtime/piece_table.h"
+#include "runtime/language.h"
 #include "runtime/sjis.h"
 #include "world/queries.h"
 #include "world/records.h"
@@ -101,7 +102,8 @@ void route_label_text(uint16_t key, char* out, int size) {
     uint8_t k = siro_kuni(key);
     char name[NAME_SHOWN] = "";
     if (k < KUNI_COUNT) name_field_copy('P', kuni[k].name, 8, name);
-    std::snprintf(out, size, "%s%s", sj("至"), name);
+    // A romanized name fills the label's eight characters alone; the box says it is a road.
+    std::snprintf(out, size, "%s%s", language_current() == LANG_JA ? sj("至") : "", name);
 }
 
 namespace {

@@ -125,7 +125,9 @@ void name_field_shown(char kind, const char* field, int width, char* out) {
     part_shown('G', field + 6, width - 6, given);
     // Japanese runs the parts together; English puts a blank between them.
     const char* gap = language_current() == LANG_JA || !family[0] || !given[0] ? "" : " ";
-    std::snprintf(out, NAME_SHOWN, "%s%s%s", family, gap, given);
+    char whole[2 * NAME_SHOWN + 2];
+    std::snprintf(whole, sizeof whole, "%s%s%s", family, gap, given);
+    trimmed(whole, NAME_SHOWN - 1, out);
 }
 
 namespace {
@@ -158,8 +160,34 @@ const char* mixed_ruler_shown() {
     return language_current() == LANG_JA ? mixed_ruler_name : sj(N_("勢力混在"));
 }
 
+// A romanized name cut to the room its Japanese field has on the screens (one half-width
+// character a byte), the same way everywhere: a general keeps his given name and is known
+// by his family's initial ("K. Moriaki"), a province keeps its old name and the initial of
+// its part ("M.Mutsu"), anything else loses its end.
+void name_fit(char kind, char* name, int width) {
+    if (language_current() == LANG_JA || width <= 0 || (int)std::strlen(name) <= width) return;
+    char tmp[NAME_SHOWN];
+    const char* cut = kind == 'N' ? std::strchr(name, ' ') : kind == 'P' ? std::strchr(name, '-') : nullptr;
+    if (cut && cut > name) {
+        const char* rest = cut + 1;
+        if (kind == 'N' && (int)std::strlen(rest) + 3 <= width) {
+            std::snprintf(tmp, sizeof tmp, "%c. %s", name[0], rest);
+        } else {
+            std::snprintf(tmp, sizeof tmp, "%c.%s", name[0], rest);
+        }
+        std::snprintf(name, NAME_SHOWN, "%s", tmp);
+    }
+    if ((int)std::strlen(name) > width) name[width] = 0;
+}
+
 void name_field_copy(char kind, const char* field, int width, char* out) {
-    if (language_current() != LANG_JA) return name_field_shown(kind, field, width, out);
+    if (language_current() != LANG_JA) {
+        name_field_shown(kind, field, width, out);
+        // Castles are named in full where their field has the usual room: their labels on
+        // the maps and the battle headers stand free of the next column.
+        if (kind != 'F' && (kind != 'C' || width < 8)) name_fit(kind, out, width);
+        return;
+    }
     int i = 0;
     for (; i < width && i < NAME_SHOWN - 1 && field[i]; ++i) out[i] = field[i];
     out[i] = 0;

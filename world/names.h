@@ -35,3 +35,7 @@ void name_field_shown(char kind, const char* field, int width, char* out);
 // The same field as the screens print it: in Japanese its first `width` bytes as stored,
 // blanks and all (they line the names up); in another language the shown name.
 void name_field_copy(char kind, const char* field, int width, char* out);
+// Outside Japanese, a shown name longer than `width` characters is shortened the one way the
+// screens shorten names ("Kunohe Masazane" → "K. Masazane", "Minami-Mutsu" → "M.Mutsu");
+// Japanese is left as it is.
+void name_fit(char kind, char* name, int width);

@@ -25,16 +25,20 @@ inline std::vector<int> frames_of(const std::string& out) {
     return v;
 }
 
-// Plays slot 1 of dir with the script in English as play_slot does; japanese_out is the log of
-// the same run in Japanese (or "" to skip the comparison). Answers the English run.
-inline Run english_twin(const std::string& dir, const std::string& scratch, const std::string& script, int frames,
-                        const std::string& japanese_out, const std::vector<Shot>& shots = {}, int timeout_ms = 120000) {
+// The arguments that make a run English and take its shots.
+inline std::vector<std::string> english_args(const std::string& scratch, const std::vector<Shot>& shots) {
     std::vector<std::string> more = {"--language", "en"};
     for (const Shot& s : shots) {
         more.push_back("--shot");
         more.push_back(std::to_string(s.frame) + ":" + scratch + "/en_" + s.name + ".png");
     }
-    Run r = play_slot(dir, scratch, script, frames, {}, timeout_ms, more);
+    return more;
+}
+
+// What every English twin must show: the run ended well, played as in Japanese, showed and
+// logged nothing Japanese; its shots are kept.
+inline void english_checked(const Run& r, const std::string& scratch, const std::string& japanese_out,
+                            const std::vector<Shot>& shots) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(count_of(r.err, "untranslated:"), 0) << r.err.substr(0, 4000);
     if (!japanese_out.empty()) {
@@ -46,6 +50,14 @@ inline Run english_twin(const std::string& dir, const std::string& scratch, cons
         break;
     }
     for (const Shot& s : shots) review(scratch + "/en_" + s.name + ".png", "en_" + s.name + ".png");
+}
+
+// Plays slot 1 of dir with the script in English as play_slot does; japanese_out is the log of
+// the same run in Japanese (or "" to skip the comparison). Answers the English run.
+inline Run english_twin(const std::string& dir, const std::string& scratch, const std::string& script, int frames,
+                        const std::string& japanese_out, const std::vector<Shot>& shots = {}, int timeout_ms = 120000) {
+    Run r = play_slot(dir, scratch, script, frames, {}, timeout_ms, english_args(scratch, shots));
+    english_checked(r, scratch, japanese_out, shots);
     return r;
 }
 

@@ -5,6 +5,7 @@
 #include "runtime/files.h"
 #include "runtime/random.h"
 #include "tests/e2e/prepared_world.h"
+#include "tests/e2e/english_twin.h"
 #include "tests/e2e/run_game.h"
 #include "world/bookkeeping.h"
 #include "world/invariants.h"
@@ -66,6 +67,16 @@ protected:
     e2e::Run play(std::vector<std::string> args, int timeout_ms) {
         args.insert(args.begin(), {"--dir", dir, "--headless", "--no-opening"});
         return e2e::run(args, scratch, timeout_ms);
+    }
+    // The same run in English with shots spread evenly over the frames from..to of the log.
+    void english(std::vector<std::string> args, const std::string& japanese_out, const std::string& name, int from, int to,
+                 int count) {
+        std::vector<e2e::Shot> shots;
+        for (int i = 0; i < count; ++i)
+            shots.push_back({from + (to - from) * i / (count > 1 ? count - 1 : 1), name + "_" + std::to_string(i)});
+        std::vector<std::string> more = e2e::english_args(scratch, shots);
+        args.insert(args.end(), more.begin(), more.end());
+        e2e::english_checked(play(args, 240000), scratch, japanese_out, shots);
     }
 
     std::string slot_file(int slot, const char* name) { return dir + "/log" + std::to_string(slot) + ".dat/" + name; }
@@ -352,6 +363,7 @@ TEST_F(Campaign, AnEventShowsItsPictureBesideTheDate) {
         for (int x = 12; x < 52; ++x) title.insert(px[(size_t)y * w + x] & 0xFFFFFF);
     EXPECT_TRUE(title.count(0));
     EXPECT_TRUE(title.count(0xFFFFFF) || title.size() > 1);
+    english({"--load-slot", "1", "--autoplay-until", "1561", "--log", "--seed", "4"}, r.out, "event", frame, frame + 2, 2);
 }
 
 TEST_F(Campaign, TakingTheLastProvinceEndsInVictory) {
@@ -373,6 +385,9 @@ TEST_F(Campaign, TakingTheLastProvinceEndsInVictory) {
     EXPECT_NE(r.out.find("最後の一国を支配しました"), std::string::npos);
     EXPECT_NE(r.out.find("天下を統一するまでの経過を表示します。"), std::string::npos);
     EXPECT_NE(r.out.find("全国統一しました"), std::string::npos);
+    std::vector<e2e::Line> log = e2e::lines_of(r.out);
+    english({"--load-slot", "1", "--autoplay-until", "1601", "--log", "--seed", "3", "--frames", "20000"}, r.out,
+            "ending_victory", e2e::first_frame(log, "最後の一国を支配しました") + 1, log.back().frame + 200, 16);
     std::string mark = e2e::slurp(dir + "/new.dat/system.bin");
     ASSERT_GE(mark.size(), 2u);
     EXPECT_EQ((uint8_t)mark[1], SCENARIO_COMPLETE);
@@ -393,6 +408,9 @@ TEST_F(Campaign, TheCourtAppointsTheShogunAndThePlayerPlaysOn) {
     // Played on: the season went on to the player's first command phase.
     EXPECT_NE(r.out.find("【軍備】"), std::string::npos);
     EXPECT_EQ(r.out.find("全国統一しました"), std::string::npos);
+    std::vector<e2e::Line> log = e2e::lines_of(r.out);
+    english({"--load-slot", "1", "--autoplay-until", "1591", "--log", "--seed", "3"}, r.out, "ending_court",
+            e2e::first_frame(log, "朝廷から特使が来ました"), e2e::first_frame(log, "【軍備】"), 16);
     std::string sys = e2e::slurp(slot_file(2, "system.bin"));
     ASSERT_EQ(sys.size(), SYSTEM_BIN_SIZE);
 }
