@@ -18,7 +18,8 @@ for f in bin/kivra_vlt lib/kivra_vlt/kivra_vlt lib/kivra_vlt/vlt_op.bin lib/kivr
          share/kivra_vlt/opening share/kivra_vlt/zen.bin lib/kivra_vlt/BMP lib/kivra_vlt/new.dat \
          share/kivra_vlt/names_en.txt lib/kivra_vlt/names_en.txt \
          share/applications/net.kivra.vlt.desktop share/metainfo/net.kivra.vlt.metainfo.xml \
-         share/man/man6/kivra_vlt.6.gz; do
+         share/man/man6/kivra_vlt.6.gz share/doc/kivra-vlt/guide/guide.md share/doc/kivra-vlt/guide/guide.ja.md \
+         share/doc/kivra-vlt/guide/shots/en/map.png share/doc/kivra-vlt/guide/shots/ja/map.png; do
     [ -e "$usr/$f" ] || fail "missing after install: /usr/$f"
 done
 for n in 32 64 128 256; do
