@@ -79,10 +79,33 @@ void draw_texts(int group) {
         for (int i = 0; i < kTextLines && g_lines[group][i][0]; ++i) text_at(g_cols[group][i], 10, 0, g_lines[group][i], 720);
         return;
     }
-    // Other languages read the columns as lines, top to bottom, centred on the scroll where
-    // the columns stood.
-    for (int i = 0; i < kTextLines && g_lines[group][i][0]; ++i)
-        text_px(g_lines[group][i], 344 - text_width_px(g_lines[group][i]) / 2, 40 + 18 * i, 0);
+    // Other languages read the columns as one text, wrapped into lines centred on the scroll
+    // where the columns stood; the court's year stands on a line of its own.
+    constexpr int kWidth = 34;
+    char row[kWidth + 1] = "";
+    int y = 44, n = 0;
+    auto put = [&]() {
+        if (n) text_px(row, 344 - text_width_px(row) / 2, y, 0);
+        y += 18;
+        n = 0;
+        row[0] = 0;
+    };
+    for (int i = 0; i < kTextLines && g_lines[group][i][0]; ++i) {
+        for (const char* w = g_lines[group][i]; *w;) {
+            while (*w == ' ') ++w;
+            int len = 0;
+            while (w[len] && w[len] != ' ') ++len;
+            if (!len) break;
+            if (len > kWidth) len = kWidth;
+            if (n && n + 1 + len > kWidth) put();
+            if (n) row[n++] = ' ';
+            for (int c = 0; c < len; ++c) row[n++] = w[c];
+            row[n] = 0;
+            w += len;
+        }
+        if (group == 0 && i == 0) put();
+    }
+    put();
 }
 
 // The script's program counter is the level's sub counter.

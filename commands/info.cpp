@@ -99,6 +99,8 @@ void member_rows(const uint16_t* g, int n, ListItem* rows) {
         if (k < KUNI_COUNT) name_field_copy('P', kuni[k].name, 6, kname);
         if (b.siro < SIRO_COUNT) name_field_copy('C', siro[b.siro].name, 6, sname);
         if (b.order == 1 && b.dest < SIRO_COUNT) name_field_copy('C', siro[b.dest].name, 6, dname);
+        name_fit('C', sname, 6);
+        name_fit('C', dname, 6);
         const char* mark = b.ordered ? sj("済") : "--";
         char loyalty[8];
         if (b.rank == 0) std::snprintf(loyalty, sizeof loyalty, "%3u", (unsigned)b.loyalty);

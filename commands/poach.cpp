@@ -146,6 +146,7 @@ int poach_rows(uint8_t k, uint16_t recruiter, ListItem* rows, uint16_t* generals
             char name[NAME_SHOWN], castle[NAME_SHOWN], house[NAME_SHOWN];
             busyo_full_name(g, name);
             name_field_copy('C', siro[c].name, 8, castle);
+            name_fit('C', castle, 8);
             house_label(m.house, house, sizeof house);
             ListItem& r = rows[n];
             std::snprintf(r.text, sizeof r.text, "%12s  %3u  %3u   %-9s%-8s", name, (unsigned)busyo[g].soldiers,

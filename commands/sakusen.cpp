@@ -228,6 +228,7 @@ void target_panel(uint16_t t, uint8_t cmd, bool shown) {
         char kname[NAME_SHOWN] = {}, cname[NAME_SHOWN] = {}, family[NAME_SHOWN] = {};
         if (k < KUNI_COUNT) name_field_copy('P', kuni[k].name, 8, kname);
         name_field_copy('C', s.name, 8, cname);
+        name_fit('C', cname, 8);
         std::snprintf(row[1], sizeof row[1], sj("     %-6s国"), kname);
         std::snprintf(row[2], sizeof row[2], sj(" %-6s城  LV  %2d"), cname, (int)s.level);
         if (s.owner == INDEPENDENT) {

@@ -3,6 +3,7 @@
 #include "platform/display.h"
 #include "platform/sprites.h"
 #include "platform/widgets.h"
+#include "runtime/language.h"
 #include "runtime/sjis.h"
 #include "screens/map.h"
 #include "world/bookkeeping.h"
@@ -22,12 +23,6 @@ int style() { return game.frame_style; }
 bool house_ok(uint8_t h) { return h < HOUSE_COUNT; }
 
 uint16_t head_of(uint8_t h) { return house_ok(h) ? daimyo[h].head : NO_BUSYO; }
-
-void copy_field(const char* src, int n, char* out) {
-    int i = 0;
-    for (; i < n && src[i]; ++i) out[i] = src[i];
-    out[i] = 0;
-}
 
 void value(int col, int row, int colour, const char* text) { text_at(col, row, colour, text, 1); }
 
@@ -76,7 +71,12 @@ void date_panel_values(int phase) {
     fill_cells(46, 1, 54, 10, 0);
     std::snprintf(buf, sizeof buf, "%4u%s", (unsigned)game.year, sj("年"));
     value(47, 1, 5, buf);
-    if (game.season < 4) value(49, 6, 5, season_name_shown(game.season));
+    if (game.season < 4) {
+        // A season's longer name ends short of the phase boxes.
+        const char* season = season_name_shown(game.season);
+        int col = language_current() == LANG_JA ? 49 : 54 - (int)std::strlen(season);
+        value(col < 46 ? 46 : col, 6, 5, season);
+    }
     for (int i = 0; i < 5; ++i) {
         box_cells(55 + 5 * i, 1, 59 + 5 * i, 10, i == phase ? 2 : 0);
         text_at(56 + 5 * i, 1, 5, phase_name_shown(i), 800);

@@ -94,8 +94,9 @@ void save_failed_box(int slot, int failure) {
 
 void draw(int mode);
 
-// The language switch under the title's list: each language's own name, the one shown lit.
-constexpr int LANG_X = 16, LANG_Y = 364, LANG_W = 72, LANG_H = 20;
+// The language switch between the title's list and its question bar: each language's own name,
+// the one shown lit.
+constexpr int LANG_X = 16, LANG_Y = 334, LANG_W = 72, LANG_H = 20;
 // Bytes, not a text of the catalogs: each name stands in its own language.
 const char kJapaneseName[] = {'\x93', '\xFA', '\x96', '{', '\x8C', '\xEA', 0};  // 日本語
 const char* const kLanguageNames[LANG_COUNT] = {kJapaneseName, "English"};

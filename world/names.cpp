@@ -183,9 +183,9 @@ void name_fit(char kind, char* name, int width) {
 void name_field_copy(char kind, const char* field, int width, char* out) {
     if (language_current() != LANG_JA) {
         name_field_shown(kind, field, width, out);
-        // Castles are named in full where their field has the usual room: their labels on
-        // the maps and the battle headers stand free of the next column.
-        if (kind != 'F' && (kind != 'C' || width < 8)) name_fit(kind, out, width);
+        // Houses and castles are left whole: most formats that show one give it room, and
+        // the tight ones cut it themselves (name_fit).
+        if (kind != 'F' && kind != 'C') name_fit(kind, out, width);
         return;
     }
     int i = 0;

@@ -36,7 +36,7 @@ protected:
 };
 
 // The switch's English half, under the title's list.
-constexpr int kEnglishX = 110, kJapaneseX = 50, kSwitchY = 372;
+constexpr int kEnglishX = 110, kJapaneseX = 50, kSwitchY = 344;
 
 TEST_F(English, TheTitleSwitchShowsEnglishAtOnceAndTheNextStartKeepsIt) {
     std::string shots = scratch + "/";
