@@ -2,10 +2,16 @@
 #include "platform/display.h"
 #include "platform/sprites.h"
 #include "platform/text.h"
+#include "runtime/files.h"
+#include "runtime/language.h"
 #include "runtime/sjis.h"
+#include "tests/runtime/mo_file.h"
 #include "sheet_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace test_text {
 
@@ -131,6 +137,32 @@ TEST_F(Text, TextIsCutAtThePageEdgeNeverWrapped) {
     text_px(sj("端"), 632, 392, 7);
     EXPECT_GT(ink(632, 392, 640, 400), 0);
     EXPECT_EQ(ink(0, 0, 632, 392), 0);
+}
+
+// Outside Japanese a column's Latin letters lie turned (16 wide, 8 tall each) so a word
+// reads downwards without the letters overlapping; Japanese keeps them upright.
+TEST_F(Text, LatinLettersInAColumnAreTurnedOutsideJapanese) {
+    std::filesystem::create_directories(dir + "/locale/en/LC_MESSAGES");
+    std::ofstream(dir + "/locale/en/LC_MESSAGES/kivra_vlt.mo", std::ios::binary)
+        << mo_of({{"", "Content-Type: text/plain; charset=UTF-8\n"}, {"城", "Castle"}});
+    program_dirs_set(dir.c_str(), dir.c_str());
+    ASSERT_TRUE(language_set(LANG_EN));
+    text_vertical_px("II", 300, 10, 7);
+    language_set(LANG_JA);
+    // Two letters, one under the other, each across the column's whole width.
+    EXPECT_GT(ink(300, 10, 316, 18), 0);
+    EXPECT_GT(ink(300, 18, 316, 26), 0);
+    EXPECT_EQ(ink(300, 26, 316, 60), 0);
+    int wide = 0;
+    for (int x = 300; x < 316; ++x) wide += ink(x, 10, x + 1, 18) > 0;
+    EXPECT_GE(wide, 8) << "an I lying down is a long stroke across";
+    // Japanese: the same letter upright, 8 wide and its 16 rows tall.
+    clear();
+    text_vertical_px("I", 300, 100, 7);
+    EXPECT_EQ(ink(308, 100, 316, 116), 0);
+    int tall = 0;
+    for (int y = 100; y < 116; ++y) tall += ink(300, y, 308, y + 1) > 0;
+    EXPECT_GE(tall, 8);
 }
 
 }  // namespace test_text
