@@ -55,8 +55,9 @@ protected:
     }
     void TearDown() override { e2e::scratch_drop(scratch); }
 
-    e2e::Plan prepare() {
+    e2e::Plan prepare(bool watched = false) {
         e2e::prepared_world_open(dir);
+        game.auto_battle = watched ? 1 : 0;
         e2e::Plan p = e2e::find_plan(dir, CMD_OPERATION);
         if (p.house != NO_HOUSE) {
             // A strong attacker: the field is won in a few rounds and a siege follows.
@@ -285,6 +286,32 @@ TEST_F(Battle, AnAttackOrderedInSakusenIsCommandedOnTheFieldAndBesieged) {
                        {order_given, "battle_lane_orders"}, {order_done, "battle_round"}, {siege, "battle_siege"},
                        {asked, "battle_withdraw_asked"}, {told, "battle_outcome"}, {at_outro, "battle_outro"},
                        {back, "battle_map_back"}});
+}
+
+// With battles left to the game the same attack is fought on the field and at the castle
+// while the player watches: nothing is asked, and in English nothing Japanese is shown.
+TEST_F(Battle, AWatchedBattleAsksNothingAndReadsInEnglish) {
+    e2e::Plan p = prepare(true);
+    ASSERT_NE(p.house, NO_HOUSE) << "no general with a target in the scenario";
+    std::string order = click(30, OPERATION_X, BAR_Y) + click(50, ROW_X, ROW_Y + 20 * p.row) + click(65, p.x, p.y) +
+                        click(80, YES_X, YES_Y) + click(100, 320, 200, " right") + click(120, END_X, BAR_Y);
+    e2e::Run r = play(order, 4000);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<e2e::Line> log = e2e::lines_of(r.out);
+    int attack = e2e::first_frame(log, "門屋城に 攻め込みました！");
+    ASSERT_GE(attack, 0) << r.out;
+    int end = -1;
+    for (const e2e::Line& l : log)
+        if (l.frame > attack && is_text(l, "dev: ") && (is_text(l, "城 落城（") || is_text(l, "城 守り抜く"))) {
+            end = l.frame;
+            break;
+        }
+    ASSERT_GT(end, attack) << r.out;
+    for (const char* asked : {"陣形を選択せよ", "どの部隊に命令を与えますか", "どの命令をあたえますか？"})
+        EXPECT_EQ(e2e::first_frame(log, asked), -1) << asked << "\n" << r.out;
+    std::vector<e2e::Shot> shots;
+    for (int i = 0; i < 8; ++i) shots.push_back({attack + 1 + (end - attack) * i / 7, "watched_battle_" + std::to_string(i)});
+    e2e::english_twin(dir, scratch, order, 4000, r.out, shots);
 }
 
 }  // namespace test_e2e_battle

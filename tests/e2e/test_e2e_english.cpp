@@ -1,6 +1,7 @@
 // The game in English as a player meets it: chosen on the title screen and kept for the next
 // start, and years of play in which no Japanese text reaches the screen or the log (the text
 // layer reports any on stderr as "untranslated: …").
+#include "tests/e2e/english_twin.h"
 #include "tests/e2e/prepared_world.h"
 #include "tests/e2e/run_game.h"
 
@@ -82,6 +83,29 @@ TEST_F(English, YearsOfPlayShowAndLogNoJapanese) {
     EXPECT_EQ(count_of(r.err, "untranslated:"), 0) << r.err.substr(0, 4000);
     EXPECT_GT(count_of(r.out, "Hojo"), 0);
     for (unsigned char c : r.out) ASSERT_LT(c, 0x80) << "a non-ASCII byte in the English log";
+}
+
+// A battle of two computer houses as the player watches it, and its siege, in English: the
+// same run again with its pictures kept for a look by eye.
+TEST_F(English, AWatchedBattleAndItsSiegeShowNoJapanese) {
+    std::vector<std::string> args = {"--language", "en", "--new-game", "21", "--autoplay-until", "1552",
+                                     "--seed", "1", "--log"};
+    e2e::Run r = play(args, 240000);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(count_of(r.err, "untranslated:"), 0) << r.err.substr(0, 4000);
+    std::vector<e2e::Line> log = e2e::lines_of(r.out);
+    int attack = e2e::first_frame(log, " marches on ");
+    ASSERT_GE(attack, 0) << r.out;
+    std::vector<e2e::Shot> shots = {{attack + 1, "watched_intro"}, {attack + 40, "watched_field"},
+                                    {attack + 120, "watched_round"}, {attack + 300, "watched_later"},
+                                    {attack + 600, "watched_end"}};
+    std::vector<std::string> more = e2e::english_args(scratch, shots);
+    args.insert(args.end(), more.begin(), more.end());
+    args.push_back("--frames");
+    args.push_back(std::to_string(shots.back().frame + 2));
+    e2e::Run again = play(args, 240000);
+    e2e::english_checked(again, scratch, "", shots);
+    EXPECT_EQ(again.out, r.out.substr(0, again.out.size())) << "the run did not play the same";
 }
 
 }  // namespace test_e2e_english
