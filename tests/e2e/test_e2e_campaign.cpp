@@ -434,6 +434,10 @@ TEST_F(Campaign, AHouseWithoutGeneralsIsWipedOut) {
     EXPECT_NE(r.out.find("我が家は全滅しました"), std::string::npos) << r.out;
     // Nothing more of that campaign: the next season never began.
     EXPECT_EQ(r.out.find("1560年 秋 になりました"), std::string::npos);
+    std::vector<e2e::Line> log = e2e::lines_of(r.out);
+    int lost = e2e::first_frame(log, "我が家は全滅しました");
+    english({"--load-slot", "1", "--autoplay-until", "1561", "--log", "--seed", "3"}, r.out, "ending_defeat", lost + 1,
+            log.back().frame + 100, 6);
 }
 
 }  // namespace test_e2e_campaign

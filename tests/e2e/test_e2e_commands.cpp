@@ -2,6 +2,7 @@
 // command's prompt and general list, going back to the map without leftovers, the province
 // view, a refusal, and ending the turn. Each run loads a prepared slot at the player's turn.
 #include "commands/pick_state.h"
+#include "tests/e2e/english_twin.h"
 #include "tests/e2e/prepared_world.h"
 #include "tests/e2e/run_game.h"
 #include "world/command_checks.h"
@@ -124,6 +125,7 @@ TEST_F(Commands, GunbiOpensOnPayAndPayAsksForAGeneralThenGoesBackCleanly) {
     EXPECT_GT(differing(open, list, 368, 140, 632, 160), 100);   // the first row
     // A right click in the list goes back to the map, which looks as it did.
     EXPECT_EQ(differing_outside_date(open, back), 0);
+    e2e::english_twin(dir, scratch, script, 70, r.out, {{33, "arms_hover"}, {60, "arms_back"}});
 }
 
 TEST_F(Commands, TheCurrentProvinceOpensItsViewAndTheViewLeavesNothingBehind) {
@@ -143,6 +145,7 @@ TEST_F(Commands, TheCurrentProvinceOpensItsViewAndTheViewLeavesNothingBehind) {
     EXPECT_GT(differing(map, view, 0, 48, 360, 360), 20000);
     EXPECT_EQ(differing_outside_date(map, back), 0);
     EXPECT_EQ(first_frame(lines_of(r.out), ">command"), -1) << r.out;
+    e2e::english_twin(dir, scratch, script.str(), 64, r.out, {{45, "province_view"}});
 }
 
 TEST_F(Commands, SakusenOpensOnEndAndEndHandsTheTurnOn) {
@@ -191,6 +194,7 @@ TEST_F(Commands, PayWithoutCpIsRefusedForThreeSecondsOrUntilAClick) {
     EXPECT_EQ(first_frame(log, "ＣＰが足りません", 38), 71) << r.out;
     EXPECT_EQ(first_frame(log, ">command pay"), -1) << r.out;
     EXPECT_EQ(first_frame(log, "どの武将にしますか？"), -1) << r.out;
+    e2e::english_twin(dir, scratch, script, 260, r.out, {{40, "refused_cp"}});
 }
 
 // A house with two generals in one castle and another castle of its own joined to it in the
@@ -297,6 +301,9 @@ TEST_F(Commands, MovePicksTwoGeneralsOfOneCastleAndThenACastle) {
     // Back on the map as it was (the bar's highlight stays on move).
     EXPECT_EQ(differing(open, back, 0, 0, 440, 360) + differing(open, back, 440, 48, 640, 360), 0);
     EXPECT_GT(differing(open, back, button_x(4), BAR_Y, button_x(4) + 32, BAR_Y + 32), 50);
+    e2e::english_twin(dir, scratch, script.str(), 120, r.out,
+                      {{45, "move_generals"}, {62, "move_selected"}, {68, "move_castle_lit"}, {75, "move_cost"},
+                       {84, "move_castles_again"}});
 }
 
 
