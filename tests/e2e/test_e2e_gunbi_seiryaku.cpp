@@ -270,4 +270,25 @@ TEST_F(GunbiSeiryaku, CultivateMarketAndBuildInTheHomeProvince) {
                        {265, "build_generals"}, {290, "build_amount"}, {360, "build_done"}});
 }
 
+// levy: the season's extra tax in the home province, asked for and taken; the gold rises
+// and the province is marked as taxed. Played again in English.
+TEST_F(GunbiSeiryaku, LevyInTheHomeProvince) {
+    prepare(SEIRYAKU);
+    unsigned gold = daimyo[player].gold;
+    std::string s;
+    s += click(36, button_x(3), BAR_Y);
+    s += click(50, ROW0_X, ROW0_Y);
+    s += click(65, OK_X, OK_Y);
+    s += click(130, 320, 200, true);
+    s += click(145, 320, 200, true);
+    s += click(165, END_X, BAR_Y);
+    e2e::Run r = play(s, 240);
+    ASSERT_EQ(r.status, 0) << r.err;
+    expect_in_order(log_lines(r.out), {">command levy", "どの武将にしますか？", "これでよろしいですか？", ">command end"}, r.out);
+    ASSERT_TRUE(snapshot_read("phase1.dat")) << r.out;
+    EXPECT_EQ(kuni[home].taxed, 1) << r.out;
+    EXPECT_GT(daimyo[player].gold, gold) << r.out;
+    e2e::english_twin(dir, scratch, s, 240, r.out, {{45, "levy_generals"}, {60, "levy_cost"}, {100, "levy_done"}});
+}
+
 }  // namespace test_e2e_gunbi_seiryaku
