@@ -305,4 +305,34 @@ TEST_F(Settings, TheInformationTabsOpenAndCloseWithoutLeftovers) {
                        {74, "info_houses"}});
 }
 
+// The province tab: the national map offers the provinces viewed for free, the home
+// province opens its view, and right clicks lead back to the map as it was. In English too.
+TEST_F(Settings, TheProvinceTabOpensAFreeProvinceView) {
+    prepare(GUNBI);
+    uint8_t k = game.cur_kuni;
+    uint8_t piece = k == 21 ? 22 : k == 22 ? 21 : k;
+    std::string zen = e2e::slurp(dir + "/zen.bin");
+    std::vector<int> hits;
+    for (int i = 0; i < (int)zen.size(); ++i)
+        if ((uint8_t)zen[i] == piece) hits.push_back(i);
+    ASSERT_FALSE(hits.empty());
+    int px = hits[hits.size() / 2] / 240, py = hits[hits.size() / 2] % 240 + 116;
+    std::ostringstream s;
+    s << "36 click " << INFO_X << " " << BAR_Y << "\n"
+      << "44 click 420 378\n"                 // the province tab
+      << "56 click " << px << " " << py << "\n"
+      << "80 click 5 60 right\n"
+      << "90 click 5 60 right\n"
+      << "100 click 5 60 right\n"
+      << "110 move 5 60\n";
+    e2e::Run r = play(s.str(), 130, {34, 50, 70, 125});
+    ASSERT_EQ(r.status, 0) << r.err;
+    e2e::Png map = png(34), pick = png(50), view = png(70), back = png(125);
+    EXPECT_GT(differing(map, pick, 0, 112, 640, 360), 1000) << r.out;
+    EXPECT_GT(differing(pick, view, 0, 48, 360, 360), 20000) << r.out;
+    // Above the bar (which keeps info lit) the map is as it was.
+    EXPECT_EQ(differing(map, back, 0, 0, 440, 360) + differing(map, back, 440, 48, 640, 360), 0) << r.out;
+    e2e::english_twin(dir, scratch, s.str(), 130, r.out, {{50, "info_province_pick"}, {70, "info_province_view"}});
+}
+
 }  // namespace test_e2e_settings
