@@ -116,7 +116,9 @@ const char* language_code(Language lang) { return lang >= 0 && lang < LANG_COUNT
 
 Language language_from_environment() {
     Language l;
-    // LANGUAGE is a priority list ("en_GB:en"); gettext ignores it under the C locale, and so do we.
+    // LANGUAGE is a priority list ("en_GB:en"). gettext ignores it under the C locale, and so do
+    // we where a variable says C or POSIX; with no locale set at all, `LANGUAGE=en kivra_vlt` is
+    // a plain request for English, and the game (which reads no locale of the C library) takes it.
     const char* locale = nullptr;
     for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* v = std::getenv(var);
@@ -125,7 +127,7 @@ Language language_from_environment() {
             break;
         }
     }
-    bool plain = !locale || std::strcmp(locale, "C") == 0 || std::strcmp(locale, "POSIX") == 0;
+    bool plain = locale && (std::strcmp(locale, "C") == 0 || std::strcmp(locale, "POSIX") == 0);
     const char* list = std::getenv("LANGUAGE");
     if (list && *list && !plain) {
         for (const char* p = list; *p;) {

@@ -38,6 +38,8 @@ TEST(Language, TheEnvironmentIsReadAsGettextReadsIt) {
         {"de:en", nullptr, nullptr, "fr_FR.UTF-8", LANG_EN},        // LANGUAGE's first we have
         {"en", nullptr, nullptr, "C", LANG_JA},                     // ignored under C, as gettext does
         {"en", "C.UTF-8", nullptr, nullptr, LANG_EN},
+        {"en", nullptr, nullptr, nullptr, LANG_EN},                 // LANGUAGE alone asks for it
+        {"en", nullptr, "POSIX", nullptr, LANG_JA},
         {nullptr, nullptr, nullptr, "english", LANG_JA},            // not a locale name
     };
     for (const EnvCase& c : cases) {
