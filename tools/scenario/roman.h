@@ -15,8 +15,9 @@ enum RomanKind : char {
     ROMAN_CHARACTER = 'c',   // a given-name character of the name lists: checked, not written
 };
 
-// The longest spellings the name fields of the screens take.
-constexpr size_t ROMAN_PROVINCE_MAX = 12;
+// The longest spellings the messages have room for; the screens' narrower fields shorten a
+// name one way (world/names: "Minami-Shinano" shows "M.Shinano" where eight characters fit).
+constexpr size_t ROMAN_PROVINCE_MAX = 14;
 constexpr size_t ROMAN_CASTLE_MAX = 12;
 constexpr size_t ROMAN_FAMILY_MAX = 11;
 constexpr size_t ROMAN_GIVEN_MAX = 11;

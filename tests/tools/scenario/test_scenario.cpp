@@ -270,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"provinces.tsv", 2, "roman", "kaga", "provinces.tsv:2: roman 'kaga' must begin with a capital letter"},
         Broken{"generals.tsv", 4, "family_roman", " Yoshida", "generals.tsv:4: family_roman ' Yoshida' must begin"},
         Broken{"castles.tsv", 2, "roman", "Oyamaoyamaoya", "castles.tsv:2: roman 'Oyamaoyamaoya' is 13 characters, at most 12"},
-        Broken{"provinces.tsv", 3, "roman", "Minami-Omi-Ka", "provinces.tsv:3: roman 'Minami-Omi-Ka' is 13 characters, at most 12"},
+        Broken{"provinces.tsv", 3, "roman", "Minami-Omi-Kaga", "provinces.tsv:3: roman 'Minami-Omi-Kaga' is 15 characters, at most 14"},
         Broken{"generals.tsv", 3, "family_roman", "Hisatakeabcd", "generals.tsv:3: family_roman 'Hisatakeabcd' is 12 characters, at most 11"},
         Broken{"generals.tsv", 5, "given_roman", "Sadayoriabcd", "generals.tsv:5: given_roman 'Sadayoriabcd' is 12 characters, at most 11"},
         Broken{"generals.tsv", 6, "family_roman", "Chosogabe",
