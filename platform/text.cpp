@@ -204,39 +204,23 @@ bool build_fonts() {
 uint32_t* g_target;
 int g_target_w, g_target_h;
 
-void draw_glyph(unsigned code, int x, int y, int width, uint32_t rgb) {
+// One glyph `width` pixels wide, upright, or turned a quarter to the right (16 wide and
+// `width` tall): Latin letters in a column then read downwards the way a book's spine does,
+// where upright ones would overlap.
+void draw_glyph(unsigned code, int x, int y, int width, uint32_t rgb, bool turned = false) {
     uint16_t g = g_index[code];
     if (!g) return;
     uint32_t* page = g_target ? g_target : draw_pixels();
     int pw = g_target ? g_target_w : PAGE_W;
     int ph = g_target ? g_target_h : PAGE_H;
     for (int r = 0; r < 16; ++r) {
-        int py = y + r;
         uint16_t bits = g_rows[g][r];
-        if (py < 0 || py >= ph || !bits) continue;
-        uint32_t* row = page + py * pw;
+        if (!bits) continue;
         for (int c = 0; c < width; ++c) {
-            int px = x + c;
-            if ((bits & (0x8000u >> c)) && px >= 0 && px < pw) row[px] = rgb;
-        }
-    }
-}
-
-// A half-width glyph turned a quarter to the right (16 wide, 8 tall): Latin letters in a
-// column read downwards the way a book's spine does, where upright ones would overlap.
-void draw_glyph_turned(unsigned code, int x, int y, uint32_t rgb) {
-    uint16_t g = g_index[code];
-    if (!g) return;
-    uint32_t* page = g_target ? g_target : draw_pixels();
-    int pw = g_target ? g_target_w : PAGE_W;
-    int ph = g_target ? g_target_h : PAGE_H;
-    for (int r = 0; r < 16; ++r) {
-        uint16_t bits = g_rows[g][r];
-        int px = x + 15 - r;
-        if (!bits || px < 0 || px >= pw) continue;
-        for (int c = 0; c < 8; ++c) {
-            int py = y + c;
-            if ((bits & (0x8000u >> c)) && py >= 0 && py < ph) page[py * pw + px] = rgb;
+            if (!(bits & (0x8000u >> c))) continue;
+            int px = turned ? x + 15 - r : x + c;
+            int py = turned ? y + c : y + r;
+            if (px >= 0 && px < pw && py >= 0 && py < ph) page[py * pw + px] = rgb;
         }
     }
 }
@@ -267,10 +251,7 @@ void draw(const char* text, int x, int y, int colour, bool vertical) {
             s += 2;
         } else {
             // Japanese columns keep their half-width blanks and digits upright.
-            if (vertical && language_current() != LANG_JA)
-                draw_glyph_turned(s[0], x, y, rgb);
-            else
-                draw_glyph(s[0], x, y, 8, rgb);
+            draw_glyph(s[0], x, y, 8, rgb, vertical && language_current() != LANG_JA);
             step = 8;
             s += 1;
         }

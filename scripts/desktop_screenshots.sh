@@ -8,15 +8,8 @@ data="$2"
 out="$3"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-# A program directory of our own: the data linked, what a run may write copied.
-for e in "$data"/*; do
-    name=$(basename "$e")
-    case "$name" in
-        kivra_vlt|vlt_op.bin|vlt.ini|*.lock|ph_data) ;;
-        new.dat|log*.dat) cp -R "$e" "$scratch/" ;;
-        *) ln -s "$e" "$scratch/$name" ;;
-    esac
-done
+. "$(dirname "$0")/scratch_game.sh"
+scratch_game "$(cd "$data" && pwd)" "$scratch"
 mkdir -p "$out"
 "$exe" --dir "$scratch" --headless --no-opening --seed 1 --frames 40 --shot "39:$out/title.png" >/dev/null
 # House 12 (小田) with seed 1 reaches its first Gunbi turn well before frame 1500.

@@ -27,17 +27,8 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 prog="$scratch/game"
 
-# A program directory of our own: the data linked, what a run may write copied, so nothing
-# reaches the build's game directory.
-mkdir -p "$prog"
-for e in "$data"/*; do
-    name=$(basename "$e")
-    case "$name" in
-        kivra_vlt|vlt_op.bin|vlt.ini|*.lock|ph_data) ;;
-        new.dat|log*.dat) cp -R "$e" "$prog/" ;;
-        *) ln -s "$e" "$prog/$name" ;;
-    esac
-done
+. "$src/scripts/scratch_game.sh"
+scratch_game "$data" "$prog"
 
 HOUSE=12
 game() {
